@@ -1,0 +1,29 @@
+#include "engine/base/ref.h"
+
+#include <cassert>
+
+#include "engine/base/autorelease_pool.h"
+
+namespace engine {
+
+Ref::~Ref() = default;
+
+void Ref::retain()
+{
+    assert(referenceCount_ > 0);
+    ++referenceCount_;
+}
+
+void Ref::release()
+{
+    assert(referenceCount_ > 0);
+    if (--referenceCount_ == 0) delete this;
+}
+
+Ref* Ref::autorelease()
+{
+    AutoreleasePool::getInstance().addObject(this);
+    return this;
+}
+
+}  // namespace engine
