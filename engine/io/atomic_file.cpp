@@ -1,0 +1,78 @@
+#include "engine/io/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <vector>
+
+namespace engine {
+
+namespace {
+
+bool writeAll(int fd, const char* bytes, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, bytes, size);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        bytes += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+// A rename is only durable once the directory entry itself reaches the disk.
+void syncDirectory(const std::string& directory)
+{
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+}  // namespace
+
+bool writeFileAtomically(const std::string& path, const void* data, std::size_t size)
+{
+    const std::size_t slash = path.find_last_of('/');
+    const std::string directory =
+        slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..") {
+        errno = EISDIR;
+        return false;
+    }
+
+    // A unique name per write: two writers of the same file never share a temporary file.
+    std::string pattern = directory + "/." + name + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0) return false;
+
+    auto fail = [&](bool opened) {
+        const int saved = errno;
+        if (opened) ::close(fd);
+        ::unlink(temporary.data());
+        errno = saved;
+        return false;
+    };
+
+    struct stat existing {};
+    if (::stat(path.c_str(), &existing) == 0 && ::fchmod(fd, existing.st_mode & 07777) != 0)
+        return fail(true);
+    if (!writeAll(fd, static_cast<const char*>(data), size)) return fail(true);
+    if (::fsync(fd) != 0) return fail(true);
+    if (::close(fd) != 0) return fail(false);
+    if (::rename(temporary.data(), path.c_str()) != 0) return fail(false);
+    syncDirectory(directory);
+    return true;
+}
+
+}  // namespace engine

@@ -1,0 +1,102 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <variant>
+#include <vector>
+
+#include "engine/render/render_backend.h"
+#include "engine/render/render_command.h"
+
+namespace engine {
+
+// Queues what the scene draws while it is visited and executes it in order at the end
+// of the frame. Consecutive triangle draws (quads included) with the same material
+// become one draw call; every draw call and vertex is counted.
+class Renderer {
+public:
+    explicit Renderer(std::unique_ptr<RenderBackend> backend);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    RenderBackend& getBackend() { return *backend_; }
+    void setBackend(std::unique_ptr<RenderBackend> backend);
+
+    // Queues quads given in node space; `transform` takes them to world space now.
+    void addQuads(const Quad* quads, std::size_t count, const AffineTransform& transform,
+                  const Material& material, float globalZOrder = 0.f);
+    void addQuad(const Quad& quad, const AffineTransform& transform, const Material& material,
+                 float globalZOrder = 0.f)
+    {
+        addQuads(&quad, 1, transform, material, globalZOrder);
+    }
+    // Queues an indexed triangle list in node space.
+    void addTriangles(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
+                      std::size_t indexCount, const AffineTransform& transform, const Material& material,
+                      float globalZOrder = 0.f);
+    void addCustom(CustomCommand command, float globalZOrder = 0.f);
+    void addScissor(const ScissorCommand& command, float globalZOrder = 0.f);
+    void addStencil(const StencilCommand& command, float globalZOrder = 0.f);
+    void addRenderTarget(const RenderTargetCommand& command, float globalZOrder = 0.f);
+    void addClear(const ClearCommand& command, float globalZOrder = 0.f);
+
+    // Draws through the backend at once and counts it; for custom commands.
+    void submit(const DrawBatch& batch);
+
+    // One frame: begin, execute the queue (stably ordered by global z), end.
+    void beginFrame(const FrameSetup& setup);
+    void render();
+    void endFrame();
+
+    // Executes what is queued so far without ending the frame (a render texture that
+    // must be read back at once).
+    void flush();
+
+    const FrameSetup& getFrameSetup() const { return setup_; }
+    // The stats of the last finished frame, and of the one being drawn.
+    const RenderStats& getFrameStats() const { return lastStats_; }
+    const RenderStats& getCurrentStats() const { return stats_; }
+    std::uint64_t getTotalDrawCalls() const { return totalDrawCalls_; }
+    std::uint64_t getFramesRendered() const { return framesRendered_; }
+    void resetStats();
+
+    std::size_t getQueuedCommandCount() const { return queue_.size(); }
+
+private:
+    struct Geometry {
+        std::uint32_t firstVertex = 0;
+        std::uint32_t vertexCount = 0;
+        std::uint32_t firstIndex = 0;
+        std::uint32_t indexCount = 0;
+        Material material;
+    };
+    using Command = std::variant<Geometry, CustomCommand, ScissorCommand, StencilCommand,
+                                 RenderTargetCommand, ClearCommand>;
+    struct Entry {
+        float globalZ = 0.f;
+        Command command;
+    };
+
+    void push(float globalZ, Command command);
+    void execute();
+    void drawPending();
+
+    std::unique_ptr<RenderBackend> backend_;
+    FrameSetup setup_;
+    std::vector<Entry> queue_;
+    bool needsSort_ = false;
+    std::vector<Vertex> vertices_;
+    std::vector<std::uint16_t> indices_;  // relative to the geometry's first vertex
+    // The batch being merged while the queue executes.
+    std::vector<Vertex> batchVertices_;
+    std::vector<std::uint16_t> batchIndices_;
+    Material batchMaterial_;
+    RenderStats stats_;
+    RenderStats lastStats_;
+    std::uint64_t totalDrawCalls_ = 0;
+    std::uint64_t framesRendered_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,144 @@
+#include "engine/io/file_utils.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+
+namespace fs = std::filesystem;
+using engine::FileUtils;
+using prismo::test::TempDir;
+
+namespace {
+
+void writeFile(const fs::path& path, const std::string& content)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+std::string readFile(const fs::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+class FileUtilsTest : public ::testing::Test {
+protected:
+    void SetUp() override { FileUtils::destroyInstance(); }
+    void TearDown() override { FileUtils::destroyInstance(); }
+    FileUtils& files() { return FileUtils::getInstance(); }
+    TempDir root;
+};
+
+}  // namespace
+
+TEST_F(FileUtilsTest, SearchPathsComeFirstInOrderAndTheRootLast)
+{
+    TempDir elsewhere;
+    writeFile(root.path() / "shared.png", "root");
+    writeFile(root.path() / "HD/shared.png", "hd");
+    writeFile(root.path() / "SD/shared.png", "sd");
+    writeFile(root.path() / "SD/sd_only.png", "sd");
+    writeFile(root.path() / "root_only.txt", "root");
+    writeFile(root.path() / "fonts/a.ttf", "font");
+    fs::create_directories(root.path() / "HD/folder.png");  // a directory is not a file
+    writeFile(root.path() / "folder.png", "root");
+    writeFile(elsewhere.path() / "outside.dat", "abs");
+
+    files().setResourceRoot(root.path().string());  // no trailing '/': added
+    files().setSearchPaths({"HD", "SD/"});
+    files().addSearchPath(elsewhere.path().string());
+    ASSERT_EQ(files().getSearchPaths(), (std::vector<std::string>{"HD/", "SD/", elsewhere.str()}));
+
+    const std::string r = root.str();
+    struct Case {
+        std::string name, expected;
+    };
+    const Case cases[] = {
+        {"shared.png", r + "HD/shared.png"},
+        {"sd_only.png", r + "SD/sd_only.png"},
+        {"root_only.txt", r + "root_only.txt"},
+        {"fonts/a.ttf", r + "fonts/a.ttf"},
+        {"folder.png", r + "folder.png"},
+        {"outside.dat", elsewhere.str() + "outside.dat"},
+        {"missing.png", ""},
+        {"", ""},
+        {"/no/such/absolute/file", "/no/such/absolute/file"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files().fullPathForFilename(c.name), c.expected) << c.name;
+
+    files().addSearchPath("SD", true);
+    EXPECT_EQ(files().fullPathForFilename("shared.png"), r + "SD/shared.png");
+    EXPECT_TRUE(files().isFileExist("root_only.txt"));
+    EXPECT_FALSE(files().isFileExist("missing.png"));
+    EXPECT_FALSE(files().isFileExist("/no/such/absolute/file"));
+    EXPECT_EQ(files().getStringFromFile("shared.png"), "sd");
+}
+
+TEST_F(FileUtilsTest, WholeFileReadsKeepEveryByteAndMissingFilesReadEmpty)
+{
+    const std::string bytes("\0\x01\xff\r\nend", 7);
+    writeFile(root.path() / "blob.bin", bytes);
+    files().setResourceRoot(root.str());
+    EXPECT_EQ(files().getStringFromFile("blob.bin"), bytes);
+    const std::vector<unsigned char> data = files().getDataFromFile("blob.bin");
+    EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
+    EXPECT_EQ(files().getStringFromFile("nothing.txt"), "");
+    EXPECT_TRUE(files().getDataFromFile("nothing.txt").empty());
+}
+
+TEST_F(FileUtilsTest, WritablePathEndsInSlashAndIsCreated)
+{
+    EXPECT_EQ(files().getWritablePath().back(), '/');
+    const std::string nested = (root.path() / "data/prismo").string();
+    files().setWritablePath(nested);
+    EXPECT_EQ(files().getWritablePath(), nested + "/");
+    EXPECT_TRUE(fs::is_directory(nested));
+}
+
+TEST_F(FileUtilsTest, AtomicWritesReplaceWholeFilesAndLeaveNothingBehind)
+{
+    const std::string path = root.str() + "save.dat";
+    ASSERT_TRUE(files().writeStringToFile("first version, rather long", path));
+    ASSERT_TRUE(files().writeStringToFile("second", path));
+    EXPECT_EQ(readFile(path), "second");
+
+    const std::vector<unsigned char> data = {0, 1, 2, 255, 0};
+    ASSERT_TRUE(files().writeDataToFile(data, path));
+    const std::string back = readFile(path);
+    EXPECT_EQ(std::vector<unsigned char>(back.begin(), back.end()), data);
+
+    ASSERT_TRUE(files().writeStringToFile("", path));
+    EXPECT_TRUE(fs::exists(path));
+    EXPECT_EQ(fs::file_size(path), 0u);
+
+    int entries = 0;
+    for (const auto& entry : fs::directory_iterator(root.path())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1) << "temporary files were left in the directory";
+}
+
+TEST_F(FileUtilsTest, AtomicWriteKeepsTheFilesPermissions)
+{
+    const std::string path = root.str() + "shared.txt";
+    ASSERT_TRUE(files().writeStringToFile("a", path));
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    ASSERT_TRUE(files().writeStringToFile("b", path));
+    struct stat info {};
+    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(FileUtilsTest, FailedWritesReportFalseAndTouchNothing)
+{
+    EXPECT_FALSE(files().writeStringToFile("x", root.str() + "no/such/dir/file.txt"));
+    EXPECT_FALSE(files().writeStringToFile("x", root.str()));  // a directory, not a file name
+    EXPECT_TRUE(fs::is_directory(root.path()));
+    EXPECT_TRUE(fs::is_empty(root.path()));
+}
