@@ -1,0 +1,131 @@
+#include "game/platform/jni_host.h"
+
+#if PRISMO_HAVE_JNI
+
+#include <utility>
+#include <vector>
+
+#include "engine/platform/jni_helper.h"
+#include "game/platform/native_helper.h"
+#include "prismo_jni_config.h"
+
+using engine::JniHelper;
+using engine::JniMethodInfo;
+
+JniHost::JniHost(std::string classPath)
+    : classPath_(classPath.empty() ? std::string(PRISMO_JNI_HOST_CLASS) : std::move(classPath))
+{
+}
+
+jint JniHost::onLoad(JavaVM* vm)
+{
+    JniHelper::setJavaVM(vm);
+    JniHelper::cacheClassLoaderOf(PRISMO_JNI_HOST_CLASS);
+    NativeHelper::setHost(std::make_shared<JniHost>());
+    return JNI_VERSION_1_8;
+}
+
+template <typename Call>
+bool JniHost::call(const std::string& name, const std::string& signature,
+                   const std::vector<HostArgument>& arguments, Call&& invoke)
+{
+    JniMethodInfo info;
+    if (!JniHelper::getStaticMethodInfo(info, classPath_.c_str(), name.c_str(), signature.c_str())) return false;
+    JNIEnv* env = info.env;
+    std::vector<jvalue> values(arguments.size());
+    std::vector<jobject> locals;
+    bool converted = true;
+    for (std::size_t i = 0; i < arguments.size() && converted; ++i) {
+        if (const auto* text = std::get_if<std::string>(&arguments[i])) {
+            jstring made = JniHelper::newString(env, *text);
+            converted = made != nullptr;
+            values[i].l = made;
+            locals.push_back(made);
+        } else {
+            values[i].i = std::get<int>(arguments[i]);
+        }
+    }
+    bool ok = false;
+    if (converted) {
+        invoke(env, info.classID, info.methodID, values.data());
+        ok = !JniHelper::clearException(env);
+    }
+    for (jobject local : locals)
+        if (local) env->DeleteLocalRef(local);
+    env->DeleteLocalRef(info.classID);
+    return ok;
+}
+
+bool JniHost::callStaticVoid(const std::string& name, const std::string& signature,
+                             const std::vector<HostArgument>& arguments)
+{
+    return call(name, signature, arguments, [](JNIEnv* env, jclass cls, jmethodID method, const jvalue* args) {
+        env->CallStaticVoidMethodA(cls, method, args);
+    });
+}
+
+std::optional<bool> JniHost::callStaticBoolean(const std::string& name, const std::string& signature,
+                                               const std::vector<HostArgument>& arguments)
+{
+    jboolean answer = JNI_FALSE;
+    const bool found =
+        call(name, signature, arguments, [&answer](JNIEnv* env, jclass cls, jmethodID method, const jvalue* args) {
+            answer = env->CallStaticBooleanMethodA(cls, method, args);
+        });
+    if (!found) return std::nullopt;
+    return answer != JNI_FALSE;
+}
+
+// The host activity's native methods, named Java_<host class>_<method> so the
+// VM binds them by name.
+#define PRISMO_JNI_NAME_(cls, method) Java_##cls##_##method
+#define PRISMO_JNI_NAME(cls, method) PRISMO_JNI_NAME_(cls, method)
+#define PRISMO_HOST_NATIVE(method) PRISMO_JNI_NAME(PRISMO_JNI_HOST_MANGLED, method)
+
+extern "C" {
+
+JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(onShareDidFinish)(JNIEnv*, jclass, jboolean finished)
+{
+    NativeHelper::onShareDidFinish(finished != JNI_FALSE);
+}
+
+JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(onGameDidClose)(JNIEnv*, jclass)
+{
+    NativeHelper::onGameDidClose();
+}
+
+JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(heyzapVideoCompleted)(JNIEnv* env, jclass, jstring tag, jint state)
+{
+    const std::string copied = JniHelper::toString(env, tag);
+    NativeHelper::heyzapVideoCompleted(copied, static_cast<int>(state));
+}
+
+JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName)(JNIEnv* env, jclass, jstring name)
+{
+    const std::string copied = JniHelper::toString(env, name);
+    NativeHelper::nativeReturnName(copied);
+}
+
+JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName2)(JNIEnv* env, jclass, jstring a, jstring b)
+{
+    const std::string first = JniHelper::toString(env, a);
+    const std::string second = JniHelper::toString(env, b);
+    NativeHelper::nativeReturnName2(first, second);
+}
+
+// The VM calls one of these when the host loads the library "prismo": the
+// first for a shared library, the second when the library is linked into the
+// program itself.
+JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
+{
+    return JniHost::onLoad(vm);
+}
+
+JNIEXPORT jint JNICALL JNI_OnLoad_prismo(JavaVM* vm, void*)
+{
+    return JniHost::onLoad(vm);
+}
+
+}  // extern "C"
+
+#endif  // PRISMO_HAVE_JNI

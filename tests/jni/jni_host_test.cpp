@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+#include <jni.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/platform/jni_helper.h"
+#include "game/platform/jni_host.h"
+#include "game/platform/native_helper.h"
+#include "game/platform/platform_manager.h"
+#include "prismo_jni_config.h"
+
+using engine::JniHelper;
+
+namespace {
+
+// One VM per process; ctest runs every test in a process of its own, and a
+// whole run of the program shares the one VM.
+JNIEnv* startVm()
+{
+    static JNIEnv* env = nullptr;
+    if (env) return env;
+    std::string classPath = std::string("-Djava.class.path=") + PRISMO_JAVA_HOST_CLASSES;
+    std::string reduceSignals = "-Xrs";
+    JavaVMOption options[2];
+    options[0].optionString = classPath.data();
+    options[0].extraInfo = nullptr;
+    options[1].optionString = reduceSignals.data();
+    options[1].extraInfo = nullptr;
+    JavaVMInitArgs args{};
+    args.version = JNI_VERSION_10;
+    args.nOptions = 2;
+    args.options = options;
+    args.ignoreUnrecognized = JNI_FALSE;
+    JavaVM* vm = nullptr;
+    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) env = nullptr;
+    return env;
+}
+
+class JniHostTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        env = startVm();
+        ASSERT_NE(env, nullptr) << "could not start the JVM";
+        host = env->FindClass(PRISMO_JNI_HOST_CLASS);
+        ASSERT_NE(host, nullptr) << "host class missing from " << PRISMO_JAVA_HOST_CLASSES;
+        // The first static call runs the class's initialiser, which loads the
+        // "prismo" library: the VM finds it linked into this program and calls
+        // its load hook, which installs the JNI host.
+        takeCalls();
+        ASSERT_TRUE(std::dynamic_pointer_cast<JniHost>(NativeHelper::getHost()))
+            << "loading the library did not install the JNI host";
+        NativeHelper::setHost(std::make_shared<JniHost>());
+    }
+    void TearDown() override
+    {
+        if (env) {
+            EXPECT_FALSE(env->ExceptionCheck()) << "a Java exception escaped into native code";
+            env->ExceptionClear();
+            env->DeleteLocalRef(host);
+        }
+    }
+
+    std::string takeCalls()
+    {
+        jmethodID method = env->GetStaticMethodID(host, "takeCalls", "()Ljava/lang/String;");
+        auto text = static_cast<jstring>(env->CallStaticObjectMethod(host, method));
+        std::string out = JniHelper::toString(env, text);
+        env->DeleteLocalRef(text);
+        return out;
+    }
+    void control(const char* name, bool value)
+    {
+        jmethodID method = env->GetStaticMethodID(host, name, "(Z)V");
+        env->CallStaticVoidMethod(host, method, value ? JNI_TRUE : JNI_FALSE);
+    }
+    // Returns the tag's length in UTF-16 units as Java counts it.
+    int setNextVideoReport(const std::string& tag, int state)
+    {
+        jmethodID method = env->GetStaticMethodID(host, "setNextVideoReport", "(Ljava/lang/String;I)I");
+        jstring javaTag = JniHelper::newString(env, tag);
+        const jint length = env->CallStaticIntMethod(host, method, javaTag, state);
+        env->DeleteLocalRef(javaTag);
+        return length;
+    }
+
+    JNIEnv* env = nullptr;
+    jclass host = nullptr;
+};
+
+TEST_F(JniHostTest, VoidCallsReachTheHostWithTheirArgumentsInOrder)
+{
+    PlatformManager::open_facebook();
+    PlatformManager::open_instagram_brenik();
+    PlatformManager::fetchVideoAds();
+    PlatformManager::stopVideoAds();
+    PlatformManager::push_set(3, 9, "wake up");
+    PlatformManager::push_cancelAll();
+    EXPECT_EQ(takeCalls(),
+              "open_facebook\nopen_instagram_brenik\nfetchHeyzapVideoAd\nstopHeyzapVideoAd\n"
+              "showLocalNotification|wake up|9|3\ncancelLocalNotification|0");
+}
+
+TEST_F(JniHostTest, StringsReachJavaSafelyWhateverTheirBytes)
+{
+    struct Case { std::string text; std::string seen; int units; };
+    const Case cases[] = {
+        {"plain", "plain", 5},
+        {"Best 12 \xE2\x9C\x93 \xF0\x9F\x8E\xB1", "Best 12 \xE2\x9C\x93 \xF0\x9F\x8E\xB1", 12},
+        {"bad \xFF\xC0\xAF end", "bad \xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD end", 11},
+        {"cut \xE2\x9C", "cut \xEF\xBF\xBD", 5},
+        {std::string("nul\0here", 8), std::string("nul\0here", 8), 8},
+        {"", "", 0},
+    };
+    bool finished = false;
+    NativeHelper::setShareCallback([&](bool value) { finished = value; });
+    for (const auto& c : cases) {
+        PlatformManager::share("/data/snapshot.png", c.text);
+        EXPECT_EQ(takeCalls(), "showShareImageWithText|" + c.seen + "|/data/snapshot.png|" + std::to_string(c.units))
+            << c.text;
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST_F(JniHostTest, BooleanQueriesGiveTheHostsAnswer)
+{
+    for (bool online : {true, false}) {
+        control("setOnline", online);
+        EXPECT_EQ(PlatformManager::isInternetConnection(), online);
+    }
+    for (bool ready : {false, true}) {
+        control("setVideoReady", ready);
+        EXPECT_EQ(PlatformManager::isHeyzapAvalaible(), ready);
+    }
+    EXPECT_EQ(takeCalls(), "checkForInternetConnection\ncheckForInternetConnection\nisHeyzapAvailable\nisHeyzapAvailable");
+}
+
+TEST_F(JniHostTest, MissingMethodsAndFailingHostsAnswerNotFound)
+{
+    auto jniHost = NativeHelper::getHost();
+    EXPECT_FALSE(NativeHelper::getBoolFromFunc("noSuchQuery"));
+    EXPECT_FALSE(jniHost->callStaticBoolean("isHeyzapAvailable", "(I)Z", {1}).has_value());  // other signature
+    EXPECT_FALSE(jniHost->callStaticVoid("noSuchMethod", "()V", {}));
+    EXPECT_FALSE(jniHost->callStaticBoolean("brokenQuery", "()Z", {}).has_value());
+    EXPECT_FALSE(env->ExceptionCheck());
+
+    // A host activity that lacks the methods altogether.
+    NativeHelper::setHost(std::make_shared<JniHost>("java/lang/Object"));
+    EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
+    EXPECT_FALSE(PlatformManager::isInternetConnection());
+    PlatformManager::open_facebook();
+    NativeHelper::setHost(std::make_shared<JniHost>("org/prismo/NoSuchActivity"));
+    EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
+    EXPECT_FALSE(env->ExceptionCheck());
+    EXPECT_EQ(takeCalls(), "");
+}
+
+TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)
+{
+    std::vector<bool> reports;
+    PlatformManager::setShareDidFinishCallBack([&](bool finished) { reports.push_back(finished); });
+    for (bool completes : {true, false, true}) {
+        control("setShareCompletes", completes);
+        PlatformManager::share("/p.png", "t");
+    }
+    EXPECT_EQ(reports, (std::vector<bool>{true, false, true}));
+}
+
+TEST_F(JniHostTest, VideoReportsArriveWithTheirTagAndState)
+{
+    struct Case { std::string tag; int state; int javaUnits; std::string received; };
+    const Case cases[] = {
+        {"", 0, 0, ""},
+        {"rewarded", 1, 8, "rewarded"},
+        {"vid\xC3\xA9o-\xF0\x9F\x8E\xAC", 5, 8, "vid\xC3\xA9o-\xF0\x9F\x8E\xAC"},
+        {"\xE8\xA6\x96\xE9\xA0\xBB", 2, 2, "\xE8\xA6\x96\xE9\xA0\xBB"},
+        {"\xFF", 0, 1, "\xEF\xBF\xBD"},
+    };
+    std::string tag = "untouched";
+    int state = -1;
+    for (const auto& c : cases) {
+        EXPECT_EQ(setNextVideoReport(c.tag, c.state), c.javaUnits) << c.received;
+        PlatformManager::showVideoAds([&](const char* t, int s) {
+            tag = t;
+            state = s;
+        });
+        EXPECT_EQ(tag, c.received);
+        EXPECT_EQ(state, c.state);
+    }
+}
+
+TEST_F(JniHostTest, CloseNoticeAndNameReportsReachTheirSlots)
+{
+    int closes = 0;
+    PlatformManager::setGameDidClose([&] { ++closes; });
+    PlatformManager::android_close_game();
+    EXPECT_EQ(closes, 1);
+
+    std::string name;
+    NativeHelper::callFuncWithCallback("returnName", [&](const char* n) { name = n; });
+    EXPECT_EQ(name, "\xC3\x86r\xC3\xB8 \xF0\x9F\x8E\xB1");
+
+    std::string a, b;
+    NativeHelper::callFuncStrWithCallback2("returnNames", "first", "second", [&](const char* x, const char* y) {
+        a = x;
+        b = y;
+    });
+    EXPECT_EQ(a, "second");
+    EXPECT_EQ(b, "first");
+    EXPECT_EQ(takeCalls(), "close_game\nreturnName\nreturnNames|first|second");
+}
+
+}  // namespace
