@@ -21,17 +21,8 @@ std::string scoreKey(int mode)
 std::shared_ptr<Game> Game::getInstance()
 {
     static std::shared_ptr<Game> instance;
-    if (!instance) {
-        instance.reset(new Game());
-        instance->registerWithNativeBridge();
-    }
+    if (!instance) instance.reset(new Game());
     return instance;
-}
-
-void Game::registerWithNativeBridge()
-{
-    // The native bridge (PlatformManager::setGameDidClose) is not part of the
-    // program yet; the close notice is registered here once it is.
 }
 
 int Game::getScore(int mode)

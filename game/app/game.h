@@ -45,9 +45,6 @@ public:
 private:
     Game() = default;
 
-    // Hands the host's close notice to this record.
-    void registerWithNativeBridge();
-
     bool didShowLoading = false;
     bool didSeeLogoAnimationStart = false;
 };
