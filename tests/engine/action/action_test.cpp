@@ -212,6 +212,23 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
          posY, 0, 0.f, [](Node* n) { n->setPosition(-40, 300); }},
         {"bezier by is relative", [] { return BezierBy::create(0.5f, curve()); }, 30, posX, 110, 0.f,
          [](Node* n) { n->setPosition(10, 10); }},
+        {"moves in a spawn add up",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(0, 40)),
+                                  nullptr);
+         },
+         30, posX, 30},
+        {"moves in a spawn add up, other axis",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(0, 40)),
+                                  nullptr);
+         },
+         30, posY, 40},
+        {"a bezier and a move in a spawn add up",
+         [] {
+             return Spawn::create(BezierBy::create(0.5f, curve()), MoveBy::create(0.5f, Vec2(0, 5)), nullptr);
+         },
+         30, posY, 5},
         {"speed doubles", [] { return Speed::create(MoveBy::create(1.f, Vec2(60, 0)), 2.f); }, 30, posX, 60},
         {"speed ends with its action", [] { return Speed::create(MoveBy::create(1.f, Vec2(60, 0)), 2.f); },
          30, running, 0},
@@ -230,6 +247,18 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
         EXPECT_NEAR(c.read(node), c.expected, c.tolerance);
         node->removeFromParent();
     }
+}
+
+TEST_F(ActionTest, AMoveKeepsWhatElseMovedTheNodeMeanwhile)
+{
+    Node* node = Node::create();
+    scene()->addChild(node);
+    node->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+    step(15);
+    node->setPosition(node->getPosition() + Vec2(0, 7));  // a drag, a push
+    step(15);
+    EXPECT_NEAR(node->getPositionX(), 60.f, 1e-3f);
+    EXPECT_NEAR(node->getPositionY(), 7.f, 1e-3f);
 }
 
 TEST_F(ActionTest, DurationsEndOnTheirFrame)
