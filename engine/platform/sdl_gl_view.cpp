@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -176,23 +177,14 @@ bool SdlGLView::readBackBuffer(std::vector<std::uint8_t>& rgba, int& width, int&
     SDL_GL_MakeCurrent(window_, context_);
     SDL_GL_GetDrawableSize(window_, &width, &height);
     if (width <= 0 || height <= 0) return false;
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    rgba.resize(rowBytes * static_cast<std::size_t>(height));
+    rgba.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
     GLint boundFramebuffer = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &boundFramebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(boundFramebuffer));
-    // GL's rows run from the bottom; pictures' from the top.
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(top) * rowBytes;
-        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(bottom) * rowBytes;
-        std::memcpy(row.data(), a, rowBytes);
-        std::memcpy(a, b, rowBytes);
-        std::memcpy(b, row.data(), rowBytes);
-    }
+    Image::flipRows(rgba, width, height);
     return glGetError() == GL_NO_ERROR;
 }
 

@@ -6,6 +6,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/render/gles2/gles2_backend.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
 
 namespace prismo::test {
@@ -30,6 +31,7 @@ void GlFixture::TearDown()
 {
     // The backend goes (with its GL objects) while the view's context still exists.
     director()->reset();
+    engine::TextureCache::getInstance().removeAllTextures();
     engine::FileUtils::destroyInstance();
     scene_ = nullptr;
     view_.reset();

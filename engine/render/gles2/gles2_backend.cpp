@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/image.h"
 
 namespace engine {
 
@@ -21,20 +22,6 @@ void orthoProjection(float w, float h, float out[16])
     out[12] = -1.f;
     out[13] = -1.f;
     out[15] = 1.f;
-}
-
-// GL's rows run from the bottom; pictures' from the top.
-void flipRows(std::vector<std::uint8_t>& rgba, int width, int height)
-{
-    const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> row(rowBytes);
-    for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom) {
-        std::uint8_t* a = rgba.data() + static_cast<std::size_t>(top) * rowBytes;
-        std::uint8_t* b = rgba.data() + static_cast<std::size_t>(bottom) * rowBytes;
-        std::memcpy(row.data(), a, rowBytes);
-        std::memcpy(a, b, rowBytes);
-        std::memcpy(b, row.data(), rowBytes);
-    }
 }
 
 GLuint makeTexture(int width, int height, const std::uint8_t* pixels)
@@ -457,7 +444,7 @@ bool Gles2Backend::readPixels(RenderTargetId target, int width, int height, std:
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
     glBindFramebuffer(GL_FRAMEBUFFER, surface_.framebuffer);
-    flipRows(rgba, width, height);
+    Image::flipRows(rgba, width, height);
     return glGetError() == GL_NO_ERROR;
 }
 
