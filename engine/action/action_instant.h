@@ -89,6 +89,7 @@ public:
     static CallFunc* create(const std::function<void()>& function);
     CallFunc* clone() const override;
     CallFunc* reverse() const override;
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:
@@ -105,6 +106,7 @@ public:
     static CallFuncN* create(const std::function<void(Node*)>& function);
     CallFuncN* clone() const override;
     CallFuncN* reverse() const override;
+    void startWithTarget(Node* target) override;
     void update(float t) override;
 
 protected:

@@ -14,6 +14,7 @@
 namespace engine {
 
 class EventListenerCustom;
+class EventListenerTouchOneByOne;
 class Node;
 class Scene;
 class Touch;
@@ -84,6 +85,7 @@ private:
     bool isReachable(const EventListener* listener) const;
     void dispatchTouchEvent(EventTouch* event);
     void releaseTouch(Touch* touch);
+    static void dropClaim(EventListenerTouchOneByOne& listener, Touch* touch);
 
     std::vector<EventListener*> listeners_;  // retained
     unsigned long long nextOrder_ = 0;

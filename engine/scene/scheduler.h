@@ -110,6 +110,9 @@ private:
     std::vector<std::unique_ptr<TimerTarget>> timerTargets_;
     // Targets paused, whether or not anything is scheduled for them yet.
     std::unordered_map<const void*, bool> pausedTargets_;
+    // Live entries by target, so that node-heavy scenes do not search lists.
+    std::unordered_map<const void*, TimerTarget*> timerIndex_;
+    std::unordered_map<const void*, UpdateEntry*> updateIndex_;
     std::uint64_t nextOrder_ = 0;
     bool updating_ = false;
     bool needsCompact_ = false;

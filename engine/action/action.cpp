@@ -1,0 +1,15 @@
+#include "engine/action/action.h"
+
+namespace engine {
+
+void Action::startWithTarget(Node* target)
+{
+    originalTarget_ = target;
+    target_ = target;
+}
+
+void Action::stop() { target_ = nullptr; }
+
+void Action::update(float /*t*/) {}
+
+}  // namespace engine

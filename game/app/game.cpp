@@ -1,0 +1,82 @@
+#include "game/app/game.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+
+#include "game/storage/sp_user_default.h"
+
+namespace {
+
+std::string scoreKey(int mode)
+{
+    char key[32];
+    std::snprintf(key, sizeof key, "score_%i", mode);
+    return key;
+}
+
+}  // namespace
+
+std::shared_ptr<Game> Game::getInstance()
+{
+    static std::shared_ptr<Game> instance;
+    if (!instance) instance.reset(new Game());
+    return instance;
+}
+
+int Game::getScore(int mode)
+{
+    return SPUserDefault::getInstance()->getIntegerForKey(scoreKey(mode).c_str(), 0);
+}
+
+void Game::setScore(int score, int mode)
+{
+    SPUserDefault::getInstance()->setIntegerForKey(scoreKey(mode).c_str(), score);
+}
+
+int Game::getCoins()
+{
+    return SPUserDefault::getInstance()->getIntegerForKey("coins", 0);
+}
+
+void Game::addCoins(int delta)
+{
+    // Summed wide so that a large credit saturates instead of wrapping round.
+    const std::int64_t sum = std::int64_t{getCoins()} + delta;
+    const int balance = static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT_MAX));
+    SPUserDefault::getInstance()->setIntegerForKey("coins", balance);
+}
+
+int Game::getSession()
+{
+    return SPUserDefault::getInstance()->getIntegerForKey("Ses", 0);
+}
+
+std::string Game::getShareText()
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "I've just scored %i in %s game! %s Can you beat me?", getScore(0),
+                  "#Prismo", kStorePageLink);
+    return text;
+}
+
+engine::Color3B Game::getBallColorByLevel(int level)
+{
+    switch (level) {
+        case 1:
+            return {254, 221, 50};
+        case 2:
+            return {145, 229, 56};
+        case 3:
+            return {56, 209, 174};
+        case 4:
+            return {43, 149, 244};
+        case 5:
+            return {133, 78, 251};
+        case 6:
+            return {250, 48, 88};
+        default:
+            return {255, 255, 255};
+    }
+}
