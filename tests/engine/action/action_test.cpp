@@ -169,6 +169,8 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
          615, posX, 10},
         {"repeat forever never ends", [] { return RepeatForever::create(move100(0.1f)); }, 600, running, 1},
         {"scale to", [] { return ScaleTo::create(0.5f, 3.f); }, 15, scale, 2},
+        {"scale to lands exactly", [] { return ScaleTo::create(0.5f, 0.07f); }, 30, scale, 0.07f, 0.f,
+         [](Node* n) { n->setScale(0.3f); }},
         {"scale by multiplies the start", [] { return ScaleBy::create(0.5f, 2.f); }, 30, scale, 3, 1e-3f,
          [](Node* n) { n->setScale(1.5f); }},
         {"rotate to goes the short way", [] { return RotateTo::create(0.5f, 270.f); }, 30, rotation, -90},
