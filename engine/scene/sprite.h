@@ -55,6 +55,8 @@ public:
 
     // The four corners as drawn, in the sprite's own space.
     const Quad& getQuad() const { return quad_; }
+    // The texture, program and blend the sprite draws with.
+    Material getMaterial() const;
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags) override;
 
@@ -63,8 +65,6 @@ protected:
 
     void updateColor() override;
     void updateQuad();
-    // The material the sprite draws with (texture, program, blend).
-    Material getMaterial() const;
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
