@@ -1,0 +1,75 @@
+#include "host/desktop_video_panel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/input/event_dispatcher.h"
+#include "engine/input/event_listener_keyboard.h"
+#include "engine/input/event_listener_touch.h"
+#include "engine/scene/director.h"
+
+namespace {
+const engine::Color4B kCover{12, 14, 22, 235};
+const engine::Color4B kBar{255, 196, 40, 255};
+}  // namespace
+
+DesktopVideoPanel* DesktopVideoPanel::create(float seconds, std::function<void()> onBack)
+{
+    auto* panel = new DesktopVideoPanel();
+    if (panel->initWithSeconds(seconds, std::move(onBack))) {
+        panel->autorelease();
+        return panel;
+    }
+    delete panel;
+    return nullptr;
+}
+
+bool DesktopVideoPanel::initWithSeconds(float seconds, std::function<void()> onBack)
+{
+    const engine::Size size = engine::Director::getInstance()->getVisibleSize();
+    if (!initWithColor(kCover, size.width, size.height)) return false;
+    setName(kName);
+    total_ = std::max(seconds, 0.f);
+    onBack_ = std::move(onBack);
+
+    // The game beneath gets no touch while the video plays.
+    auto* touches = engine::EventListenerTouchOneByOne::create();
+    touches->setSwallowTouches(true);
+    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
+    // The back key skips the video; the game does not see it.
+    auto* keys = engine::EventListenerKeyboard::create();
+    keys->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
+        if (key == engine::KeyCode::KEY_BACK) event->stopPropagation();
+    };
+    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
+        if (key != engine::KeyCode::KEY_BACK) return;
+        event->stopPropagation();
+        if (onBack_) {
+            auto back = onBack_;
+            back();
+        }
+    };
+    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
+    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
+    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
+
+    // A bar across the middle that runs down with the seconds left.
+    bar_ = engine::LayerColor::create(kBar, size.width * 0.8f, size.height * 0.012f);
+    bar_->setPosition(size.width * 0.1f, size.height * 0.45f);
+    addChild(bar_);
+
+    setRemaining(total_);
+    return true;
+}
+
+void DesktopVideoPanel::setRemaining(float seconds)
+{
+    remaining_ = std::clamp(seconds, 0.f, total_);
+    refreshLook();
+}
+
+void DesktopVideoPanel::refreshLook()
+{
+    shownSeconds_ = static_cast<int>(std::ceil(remaining_ - 1e-4f));
+    bar_->setScaleX(total_ > 0.f ? remaining_ / total_ : 0.f);
+}
