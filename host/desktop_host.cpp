@@ -243,11 +243,7 @@ void DesktopHost::skipVideo()
 
 void DesktopHost::finishVideo(int state)
 {
-    // The panel may be the one running the back key's listener: it goes with the frame's pool.
-    DesktopVideoPanel* closing = panel_.get();
-    closing->retain();
-    closing->autorelease();
-    closing->removeFromParent();
+    panel_->close();
     panel_.reset();
     NativeHelper::heyzapVideoCompleted("", state);
 }

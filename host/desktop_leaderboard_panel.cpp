@@ -1,8 +1,5 @@
 #include "host/desktop_leaderboard_panel.h"
 
-#include "engine/input/event_dispatcher.h"
-#include "engine/input/event_listener_keyboard.h"
-#include "engine/input/event_listener_touch.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 
@@ -43,23 +40,6 @@ bool DesktopLeaderboardPanel::initWithBoards(const Boards& boards)
     if (!initWithColor(kDim, size.width, size.height)) return false;
     setName(kName);
 
-    auto* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    touches->onTouchEnded = [this](engine::Touch*, engine::Event*) { close(); };
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
-        if (key == engine::KeyCode::KEY_BACK) event->stopPropagation();
-    };
-    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
-        if (key != engine::KeyCode::KEY_BACK) return;
-        event->stopPropagation();
-        close();
-    };
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     setBoards(boards);
     return true;
 }
@@ -70,14 +50,6 @@ void DesktopLeaderboardPanel::setBoards(const Boards& boards)
     for (const auto& [name, best] : boards) lines_.push_back(name + "  " + std::to_string(best));
     if (boards.empty()) lines_.push_back("No scores yet");
     buildLook();
-}
-
-void DesktopLeaderboardPanel::close()
-{
-    // Called from this panel's own listeners: the frame's pool lets it go.
-    retain();
-    autorelease();
-    removeFromParent();
 }
 
 void DesktopLeaderboardPanel::buildLook()

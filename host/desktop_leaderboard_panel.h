@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "engine/scene/layer.h"
+#include "host/desktop_overlay.h"
 
 // The desktop's leaderboards: a card over the game listing each board's best
 // score. It takes every touch while it is up; a tap or the back key closes it.
-class DesktopLeaderboardPanel : public engine::LayerColor {
+class DesktopLeaderboardPanel : public DesktopOverlay {
 public:
     using Boards = std::map<std::string, long long>;
 
@@ -23,10 +23,11 @@ public:
     bool initWithBoards(const Boards& boards);
     // The lines shown, title first: "highscore  120".
     const std::vector<std::string>& getLines() const { return lines_; }
-    void close();
 
 protected:
     DesktopLeaderboardPanel() = default;
+    void onTap() override { close(); }
+    void onBack() override { close(); }
 
 private:
     void setBoards(const Boards& boards);

@@ -3,9 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/input/event_dispatcher.h"
-#include "engine/input/event_listener_keyboard.h"
-#include "engine/input/event_listener_touch.h"
 #include "engine/scene/director.h"
 
 namespace {
@@ -32,27 +29,6 @@ bool DesktopVideoPanel::initWithSeconds(float seconds, std::function<void()> onB
     total_ = std::max(seconds, 0.f);
     onBack_ = std::move(onBack);
 
-    // The game beneath gets no touch while the video plays.
-    auto* touches = engine::EventListenerTouchOneByOne::create();
-    touches->setSwallowTouches(true);
-    touches->onTouchBegan = [](engine::Touch*, engine::Event*) { return true; };
-    // The back key skips the video; the game does not see it.
-    auto* keys = engine::EventListenerKeyboard::create();
-    keys->onKeyPressed = [](engine::KeyCode key, engine::Event* event) {
-        if (key == engine::KeyCode::KEY_BACK) event->stopPropagation();
-    };
-    keys->onKeyReleased = [this](engine::KeyCode key, engine::Event* event) {
-        if (key != engine::KeyCode::KEY_BACK) return;
-        event->stopPropagation();
-        if (onBack_) {
-            auto back = onBack_;
-            back();
-        }
-    };
-    auto* dispatcher = engine::Director::getInstance()->getEventDispatcher();
-    dispatcher->addEventListenerWithSceneGraphPriority(touches, this);
-    dispatcher->addEventListenerWithSceneGraphPriority(keys, this);
-
     // A bar across the middle that runs down with the seconds left.
     bar_ = engine::LayerColor::create(kBar, size.width * 0.8f, size.height * 0.012f);
     bar_->setPosition(size.width * 0.1f, size.height * 0.45f);
@@ -60,6 +36,13 @@ bool DesktopVideoPanel::initWithSeconds(float seconds, std::function<void()> onB
 
     setRemaining(total_);
     return true;
+}
+
+void DesktopVideoPanel::onBack()
+{
+    if (!onBack_) return;
+    auto back = onBack_;
+    back();
 }
 
 void DesktopVideoPanel::setRemaining(float seconds)

@@ -2,12 +2,12 @@
 
 #include <functional>
 
-#include "engine/scene/layer.h"
+#include "host/desktop_overlay.h"
 
 // The desktop's stand-in for a rewarded video: covers the whole window,
 // swallows every touch, shows the seconds left and lets the back key skip.
 // It keeps no time of its own: the host sets what is left each frame.
-class DesktopVideoPanel : public engine::LayerColor {
+class DesktopVideoPanel : public DesktopOverlay {
 public:
     static constexpr int kZOrder = 100000;
     static constexpr const char* kName = "desktop video";
@@ -22,6 +22,7 @@ public:
 
 protected:
     DesktopVideoPanel() = default;
+    void onBack() override;
 
 private:
     void refreshLook();
