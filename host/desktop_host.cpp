@@ -117,14 +117,16 @@ void DesktopHost::registerMethods()
     for (const auto& [method, url] : socialLinks())
         voidMethods_[method + "()V"] = plain([this, url = url] { openLink(url); });
     // The desktop has no notification centre; the requests are only noted.
-    voidMethods_["showLocalNotification(Ljava/lang/String;II)V"] = [](const std::vector<HostArgument>& arguments) {
-        const auto* text = stringArgument(arguments, 0);
-        const auto* a = intArgument(arguments, 1);
-        const auto* b = intArgument(arguments, 2);
-        if (!text || !a || !b) return false;
-        engine::log("host: local notification \"%s\" (%d, %d) not shown on the desktop", text->c_str(), *a, *b);
-        return true;
-    };
+    voidMethods_["showLocalNotification(Ljava/lang/String;II)V"] =
+        [](const std::vector<HostArgument>& arguments) {
+            const auto* text = stringArgument(arguments, 0);
+            const auto* a = intArgument(arguments, 1);
+            const auto* b = intArgument(arguments, 2);
+            if (!text || !a || !b) return false;
+            engine::log("host: local notification \"%s\" (%d, %d) not shown on the desktop", text->c_str(),
+                        *a, *b);
+            return true;
+        };
     voidMethods_["cancelLocalNotification(I)V"] = [](const std::vector<HostArgument>& arguments) {
         const auto* id = intArgument(arguments, 0);
         if (!id) return false;

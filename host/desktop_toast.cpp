@@ -39,7 +39,7 @@ bool DesktopToast::initWithMessage(const std::string& message)
     message_ = message;
     setPosition(size.width * 0.05f, size.height * 0.06f);
     setCascadeOpacityEnabled(true);
-    runAction(engine::Sequence::create(engine::DelayTime::create(kSeconds - 0.5f), engine::FadeOut::create(0.5f),
-                                       engine::RemoveSelf::create(), nullptr));
+    runAction(engine::Sequence::create(engine::DelayTime::create(kSeconds - 0.5f),
+                                       engine::FadeOut::create(0.5f), engine::RemoveSelf::create(), nullptr));
     return true;
 }

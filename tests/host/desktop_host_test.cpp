@@ -286,13 +286,14 @@ TEST_F(DesktopHostTest, TheOpenerGetsTheLinkAsItsOneArgumentAndNoShellReadsIt)
     // A stand-in opener that writes down the arguments it was given.
     const fs::path opener = data.path() / "opener";
     const fs::path seen = data.path() / "seen";
-    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << seen.string() << ".tmp\" && mv \""
-                          << seen.string() << ".tmp\" \"" << seen.string() << "\"\n";
+    std::ofstream(opener) << "#!/bin/sh\nprintf '%s\\n' \"$#\" \"$@\" > \"" << seen.string()
+                          << ".tmp\" && mv \"" << seen.string() << ".tmp\" \"" << seen.string() << "\"\n";
     fs::permissions(opener, fs::perms::owner_all);
     start({Ads::Ready, true, false, opener.string()});
 
     const fs::path pwned = data.path() / "pwned";
-    const std::string link = "https://example.org/a b;touch " + pwned.string() + "&$(touch " + pwned.string() + ")";
+    const std::string link =
+        "https://example.org/a b;touch " + pwned.string() + "&$(touch " + pwned.string() + ")";
     EXPECT_TRUE(engine::openURL(link));
     for (int wait = 0; wait < 500 && !fs::exists(seen); ++wait)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));

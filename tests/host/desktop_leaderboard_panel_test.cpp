@@ -21,12 +21,14 @@ class DesktopLeaderboardPanelTest : public prismo::test::DirectorFixture {
 protected:
     DesktopLeaderboardPanel* panel() const
     {
-        return dynamic_cast<DesktopLeaderboardPanel*>(scene()->getChildByName(DesktopLeaderboardPanel::kName));
+        return dynamic_cast<DesktopLeaderboardPanel*>(
+            scene()->getChildByName(DesktopLeaderboardPanel::kName));
     }
     int panelsInScene() const
     {
         int count = 0;
-        for (auto* child : scene()->getChildren()) count += child->getName() == DesktopLeaderboardPanel::kName;
+        for (auto* child : scene()->getChildren())
+            count += child->getName() == DesktopLeaderboardPanel::kName;
         return count;
     }
     engine::EventDispatcher* dispatcher() const { return director()->getEventDispatcher(); }
