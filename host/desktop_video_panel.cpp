@@ -31,6 +31,7 @@ bool DesktopVideoPanel::initWithSeconds(float seconds, std::function<void()> onB
 
     // A bar across the middle that runs down with the seconds left.
     bar_ = engine::LayerColor::create(kBar, size.width * 0.8f, size.height * 0.012f);
+    bar_->setAnchorPoint(engine::Vec2(0.f, 0.f));  // it shrinks towards its left end
     bar_->setPosition(size.width * 0.1f, size.height * 0.45f);
     addChild(bar_);
 
