@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/render/null/null_backend.h"
+#include "engine/render/renderer.h"
 #include "tests/engine/skeleton/skeleton_test_support.h"
+#include "tests/support/director_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -86,25 +88,38 @@ TEST(AtlasTest, MissingFileLogsOneLine)
     EXPECT_EQ(log.count("/nonexistent/x.atlas"), 1);
 }
 
-TEST(AtlasTest, PageTextureIsMadeOncePerBackendAndAMissingPictureOnce)
+using AtlasTextureTest = prismo::test::DirectorFixture;
+
+TEST_F(AtlasTextureTest, PageTextureIsLoadedOnceAndAMissingPictureLoggedOnce)
 {
-    engine::NullBackend backend;
+    auto& backend = static_cast<engine::NullBackend&>(director()->getRenderer()->getBackend());
     auto atlas = prismo::test::loadBoxesAtlas();
     ASSERT_TRUE(atlas);
-    const engine::TextureId id = atlas->getTexture(0, backend);
+    const engine::TextureId id = atlas->getTexture(0);
     ASSERT_NE(id, 0u);
-    EXPECT_EQ(atlas->getTexture(0, backend), id);
-    EXPECT_EQ(backend.getLiveTextureCount(), 1u);
+    EXPECT_EQ(atlas->getTexture(0), id);
     EXPECT_EQ(backend.getTextureSize(id), engine::Size(64, 32));
-    EXPECT_EQ(atlas->getTexture(3, backend), 0u);
+    EXPECT_EQ(atlas->getTexture(3), 0u);
 
     std::string error;
     auto broken = Atlas::parse("missing.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", "/nonexistent/", error);
     ASSERT_TRUE(broken);
     prismo::test::LogCapture log;
-    EXPECT_EQ(broken->getTexture(0, backend), 0u);
-    EXPECT_EQ(broken->getTexture(0, backend), 0u);
+    EXPECT_EQ(broken->getTexture(0), 0u);
+    EXPECT_EQ(broken->getTexture(0), 0u);
     EXPECT_EQ(log.count("missing.png"), 1);
+}
+
+TEST_F(AtlasTextureTest, PageTextureIsLoadedAgainOnANewBackend)
+{
+    auto atlas = prismo::test::loadBoxesAtlas();
+    ASSERT_TRUE(atlas);
+    ASSERT_NE(atlas->getTexture(0), 0u);
+    director()->setRenderBackend(std::make_unique<engine::NullBackend>());
+    auto& fresh = static_cast<engine::NullBackend&>(director()->getRenderer()->getBackend());
+    const engine::TextureId id = atlas->getTexture(0);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(fresh.getTextureSize(id), engine::Size(64, 32));
 }
 
 }  // namespace
