@@ -215,3 +215,35 @@ TEST_F(AnimationStateTest, ListenerMayStartTheNextAnimation)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AnimationStateTest, TracksOutsideTheRangeAreRefused)
+{
+    for (int track : {-1, AnimationState::kMaxTracks, 1 << 30}) {
+        SCOPED_TRACE(track);
+        prismo::test::LogCapture log;
+        EXPECT_FALSE(state->setAnimation(track, "short", false));
+        EXPECT_FALSE(state->addAnimation(track, "short", false, 0.f));
+        EXPECT_EQ(log.lines().size(), 2u);
+    }
+    EXPECT_EQ(state->getTrackCount(), 0u);
+    EXPECT_TRUE(state->setAnimation(AnimationState::kMaxTracks - 1, "short", false));
+}
+
+TEST_F(AnimationStateTest, ListenerMayReplaceItselfWhileItRuns)
+{
+    int replacementCalls = 0;
+    std::string captured = "kept alive by the copy";
+    state->setCompleteListener([this, captured, &replacementCalls](const TrackEntry&) {
+        state->setCompleteListener([&replacementCalls](const TrackEntry&) { ++replacementCalls; });
+        // Reading the capture after the swap must still be safe.
+        completions.push_back(captured);
+    });
+    state->setAnimation(0, "short", true);
+    step(60);
+    EXPECT_EQ(completions, std::vector<std::string>{"kept alive by the copy"});
+    EXPECT_EQ(replacementCalls, 1);
+}
+
+}  // namespace
