@@ -2,13 +2,13 @@
 
 import functools
 
-from . import playfield
+from . import effects, playfield
 
 
 @functools.lru_cache(maxsize=None)
 def _all():
     pics = []
-    for module in (playfield,):
+    for module in (playfield, effects):
         pics.extend(module.pictures())
     paths = [p.path for p in pics]
     dup = {p for p in paths if paths.count(p) > 1}
