@@ -23,6 +23,7 @@ void Renderer::setBackend(std::unique_ptr<RenderBackend> backend)
     vertices_.clear();
     indices_.clear();
     backend_ = std::move(backend);
+    ++backendSerial_;
 }
 
 void Renderer::push(float globalZ, Command command)
