@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -17,7 +18,11 @@
 #include "engine/io/user_default.h"
 #include "engine/platform/application.h"
 #include "engine/platform/gl_view.h"
+#include "engine/platform/sdl_gl_view.h"
+#include "engine/render/gles2/gles2_backend.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "host/input_script.h"
@@ -49,15 +54,11 @@ void printError(const std::string& line)
 
 // What the run holds besides the engine's singletons.
 struct DesktopApp::Platform {
-    bool sdlStarted = false;
+    // The window or offscreen surface; none when the run fell back to the null renderer.
+    engine::RefPtr<engine::SdlGLView> view;
     InputScript script;
     bool hasScript = false;
     Clock::time_point nextFrame;
-
-    ~Platform()
-    {
-        if (sdlStarted) SDL_Quit();
-    }
 };
 
 int DesktopApp::main(const std::vector<std::string>& arguments,
@@ -96,7 +97,9 @@ int DesktopApp::run()
     application_.reset();
     engine::UserDefault::destroyInstance();
     engine::AudioEngine::getInstance()->end();
+    // The GL objects go while the view's context is still there.
     Director::getInstance()->reset();
+    engine::TextureCache::getInstance().removeAllTextures();
     platform_.reset();
     return status;
 }
@@ -148,9 +151,10 @@ bool DesktopApp::setUp(int& status)
     }
     application_->initGLContextAttrs();
 
-    const engine::Size size(static_cast<float>(options_.getWidth()),
-                            static_cast<float>(options_.getHeight()));
-    director->setOpenGLView(engine::GLView::createHeadless(size, "prismo"));
+    if (!openView()) {
+        status = 1;
+        return false;
+    }
     director->setAnimationInterval(1.0 / 60.0);
 
     if (!application_->applicationDidFinishLaunching()) {
@@ -158,6 +162,39 @@ bool DesktopApp::setUp(int& status)
         status = 1;
         return false;
     }
+    return true;
+}
+
+bool DesktopApp::openView()
+{
+    Director* director = Director::getInstance();
+    const engine::Size size(static_cast<float>(options_.getWidth()),
+                            static_cast<float>(options_.getHeight()));
+    const bool headless = options_.isHeadless();
+    engine::RefPtr<engine::SdlGLView> view = engine::SdlGLView::create("prismo", size, headless);
+    std::unique_ptr<engine::Gles2Backend> backend = view ? engine::Gles2Backend::create() : nullptr;
+    if (!backend) {
+        if (!headless) {
+            printError("prismo: cannot open a " + std::to_string(options_.getWidth()) + "x" +
+                       std::to_string(options_.getHeight()) + " OpenGL ES 2.0 window (try --headless)");
+            return false;
+        }
+        // The game still runs without pictures; only screenshots need them.
+        engine::log("prismo: no offscreen OpenGL ES 2.0 surface; running on the null renderer");
+        director->setOpenGLView(engine::GLView::createHeadless(size, "prismo"));
+        return true;
+    }
+    // Waiting for the display is what paces a window; --fast and offscreen runs never wait.
+    view->setVSync(!headless && !options_.isFast());
+    // A window's swap may leave anything behind it, so a screenshot needs the frame kept.
+    const bool wantsScreenshots =
+        !options_.getScreenshotFile().empty() ||
+        std::any_of(platform_->script.getEvents().begin(), platform_->script.getEvents().end(),
+                    [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::SCREENSHOT; });
+    if (!view->isHeadless() && wantsScreenshots) view->setKeepLastFrame(true);
+    director->setOpenGLView(view.get());
+    director->setRenderBackend(std::move(backend));
+    platform_->view = view;
     return true;
 }
 
@@ -172,7 +209,7 @@ void DesktopApp::loop()
         const std::uint64_t frame = ++frame_;
         const Clock::time_point start = Clock::now();
 
-        if (platform_->sdlStarted) {
+        if (platform_->view) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) input_.handleEvent(event);
         }
@@ -220,10 +257,27 @@ void DesktopApp::finish()
 
 bool DesktopApp::takeScreenshot(const std::string& path)
 {
-    printError("prismo: cannot write the screenshot " + path + ": the " +
-               Director::getInstance()->getRenderer()->getBackend().getName() + " renderer keeps no pixels");
-    failed_ = true;
-    return false;
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!platform_->view || !platform_->view->readPixels(rgba, width, height)) {
+        printError("prismo: cannot take the screenshot " + path + ": the " +
+                   Director::getInstance()->getRenderer()->getBackend().getName() +
+                   " renderer keeps no pixels");
+        failed_ = true;
+        return false;
+    }
+    // What the screen shows is opaque, whatever alpha the frame buffer holds.
+    engine::RefPtr<engine::Image> image = engine::Image::create();
+    image->initWithRawData(std::move(rgba), width, height, false);
+    // A path on the command line or in a script means the working directory, as in a shell.
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error || !image->saveToFile(absolute, false)) {
+        printError("prismo: cannot write the screenshot " + path);
+        failed_ = true;
+        return false;
+    }
+    return true;
 }
 
 bool DesktopApp::writeReport()

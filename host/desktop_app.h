@@ -60,6 +60,7 @@ private:
     struct Platform;
 
     bool setUp(int& status);
+    bool openView();
     void loop();
     void finish();
     bool takeScreenshot(const std::string& path);

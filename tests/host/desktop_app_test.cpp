@@ -10,10 +10,12 @@
 #include "engine/base/random.h"
 #include "engine/io/user_default.h"
 #include "engine/platform/application.h"
+#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "tests/host/input_recorder.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 
 using engine::Director;
@@ -22,27 +24,42 @@ using Lines = std::vector<std::string>;
 
 namespace {
 
-// Draws two quads of two textures: two draw calls a frame.
-class TwoQuads : public engine::Node {
+// Plain rectangles in world points, each its own draw call when the blends differ.
+class PlainRects : public engine::Node {
 public:
-    static TwoQuads* create()
+    struct Rect {
+        engine::Rect area;
+        engine::Color4B color;
+        engine::BlendFunc blend = engine::BlendFunc::ALPHA_PREMULTIPLIED;
+    };
+    static PlainRects* create(std::vector<Rect> rects)
     {
-        auto* node = new TwoQuads();
+        auto* node = new PlainRects();
+        node->rects_ = std::move(rects);
         node->autorelease();
         return node;
     }
     void draw(engine::Renderer& renderer, const engine::AffineTransform& transform, std::uint32_t) override
     {
-        engine::Quad quad;
-        quad.br.position = {10.f, 0.f};
-        quad.tl.position = {0.f, 10.f};
-        quad.tr.position = {10.f, 10.f};
-        for (engine::TextureId texture : {1u, 2u}) {
+        for (const Rect& rect : rects_) {
+            const engine::Vec2 low = rect.area.origin,
+                               high = low + engine::Vec2(rect.area.size.width, rect.area.size.height);
+            engine::Quad quad;
+            quad.bl.position = low;
+            quad.br.position = {high.x, low.y};
+            quad.tl.position = {low.x, high.y};
+            quad.tr.position = high;
+            for (engine::Vertex* corner : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
+                corner->color = rect.color;
             engine::Material material;
-            material.texture = texture;
+            material.program = engine::program::kColor;
+            material.blend = rect.blend;
             renderer.addQuad(quad, transform, material);
         }
     }
+
+private:
+    std::vector<Rect> rects_;
 };
 
 // The game's stand-in: builds its scene with the test's hook and goes to the
@@ -122,7 +139,10 @@ TEST_F(DesktopAppTest, HeadlessRunWritesTheReport)
          file("report.json")},
         [&](engine::Scene& scene) {
             launchDraw = engine::random::range(0, 1'000'000);
-            scene.addChild(TwoQuads::create());
+            const engine::Color4B grey(128, 128, 128, 255);
+            scene.addChild(PlainRects::create(
+                {{engine::Rect(0, 0, 10, 10), grey, engine::BlendFunc::ALPHA_PREMULTIPLIED},
+                 {engine::Rect(20, 0, 10, 10), grey, engine::BlendFunc::DISABLE}}));
         },
         [](DesktopApp& app, ProbeApplication&) {
             app.setReportFields([](FrameReport& report) {
@@ -255,5 +275,40 @@ TEST_F(DesktopAppTest, FailuresStopWithAMessageAndTheirExitStatus)
         const std::string printed = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(status, c.status);
         EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
+    }
+}
+
+TEST_F(DesktopAppTest, ScreenshotsAreOfTheirFrameAtTheSizeGiven)
+{
+    // The left half is red on frame 2 alone: each shot shows the frame it was taken after.
+    write("shots.txt", "1 screenshot " + file("frame1.png") + "\n2 screenshot " + file("frame2.png") + "\n");
+    DesktopApp* running = nullptr;
+    const int status = run(
+        {"--headless", "--fast", "--frames", "4", "--size", "64x128", "--script", file("shots.txt"),
+         "--screenshot", file("last.png")},
+        [&](engine::Scene& scene) {
+            PlainRects* red =
+                PlainRects::create({{engine::Rect(0, 0, 32, 128), engine::Color4B(255, 0, 0, 255)}});
+            scene.addChild(red);
+            red->setVisible(false);
+            scene.schedule([&, red](float) { red->setVisible(running->getFrame() == 2); }, "reveal");
+        },
+        [&](DesktopApp& app, ProbeApplication&) { running = &app; });
+    ASSERT_EQ(status, 0);
+
+    struct Expected {
+        const char* name;
+        engine::Color4B left;
+    };
+    const engine::Color4B black(0, 0, 0, 255), red(255, 0, 0, 255);
+    for (const Expected& shot :
+         {Expected{"frame1.png", black}, Expected{"frame2.png", red}, Expected{"last.png", black}}) {
+        SCOPED_TRACE(shot.name);
+        engine::RefPtr<engine::Image> image = engine::Image::create();
+        ASSERT_TRUE(image->initWithImageFile(file(shot.name)));
+        EXPECT_EQ(image->getWidth(), 64);
+        EXPECT_EQ(image->getHeight(), 128);
+        EXPECT_TRUE(prismo::test::colorNear(image->getPixel(10, 20), shot.left));
+        EXPECT_TRUE(prismo::test::colorNear(image->getPixel(50, 100), black));
     }
 }
