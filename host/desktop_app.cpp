@@ -172,11 +172,20 @@ bool DesktopApp::openView()
                             static_cast<float>(options_.getHeight()));
     const bool headless = options_.isHeadless();
     engine::RefPtr<engine::SdlGLView> view = engine::SdlGLView::create("prismo", size, headless);
+    // With no display SDL falls back to its offscreen driver: a window nobody sees, unless
+    // offscreen is what the environment asked for (as the test runner does).
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool offscreenAsked = driver && std::string(driver) == "offscreen";
+    if (view && !headless && view->isHeadless() && !offscreenAsked) {
+        printError("prismo: there is no display to open a window on (--headless runs without one)");
+        return false;
+    }
     std::unique_ptr<engine::Gles2Backend> backend = view ? engine::Gles2Backend::create() : nullptr;
     if (!backend) {
         if (!headless) {
             printError("prismo: cannot open a " + std::to_string(options_.getWidth()) + "x" +
-                       std::to_string(options_.getHeight()) + " OpenGL ES 2.0 window (try --headless)");
+                       std::to_string(options_.getHeight()) +
+                       " OpenGL ES 2.0 window (--headless runs without one)");
             return false;
         }
         // The game still runs without pictures; only screenshots need them.
