@@ -12,8 +12,8 @@ public:
     // Exit status of a bad option, a bad value or a bad script line.
     static constexpr int kUsageError = 2;
 
-    // How the desktop's rewarded videos behave: one becomes ready after a fetch,
-    // none ever does, or every fetch fails.
+    // How the desktop's rewarded videos behave: one is ready after each fetch and
+    // plays to the end, none ever loads, or they load but never play to the end.
     enum class Ads { READY, NONE, FAIL };
 
     // Reads the arguments that follow the program's name. False on the first bad
