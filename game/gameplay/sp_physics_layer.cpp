@@ -1,6 +1,7 @@
 #include "game/gameplay/sp_physics_layer.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <unordered_set>
 
@@ -12,6 +13,8 @@ constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 constexpr float kContainerAspect = 1.77f;
 constexpr float kDefaultGravity = -10.f;
+// Above everything the game puts in the layer.
+constexpr int kDebugLayerZOrder = INT_MAX;
 
 SPPhysicsSprite* spriteOf(b2Body* body)
 {
@@ -31,6 +34,7 @@ bool hasFixture(b2Body* body, const b2Fixture* fixture)
 }  // namespace
 
 double SPPhysicsLayer::step_accumulator = 0.0;
+bool SPPhysicsLayer::debug_draw_for_new_layers = false;
 
 SPPhysicsLayer* SPPhysicsLayer::create()
 {
@@ -50,11 +54,13 @@ bool SPPhysicsLayer::init()
     contactListener = std::make_unique<SpContactListener>();
     world->SetContactListener(contactListener.get());
     scheduleUpdate();
+    if (debug_draw_for_new_layers) setDebugDrawEnabled(true);
     return true;
 }
 
 SPPhysicsLayer::~SPPhysicsLayer()
 {
+    if (debugLayer) debugLayer->forgetLayer();
     // Sprites may outlive the world (they are released with the children, after this):
     // they must not reach for bodies that are gone.
     if (!world) return;
@@ -166,6 +172,19 @@ void SPPhysicsLayer::destroyBodies(const std::vector<b2Body*>& bodies)
     for (std::deque<SPPhysicsContact>* queue :
          {&contactListener->begin_contacts, &contactListener->end_contacts}) {
         queue->erase(std::remove_if(queue->begin(), queue->end(), dangling), queue->end());
+    }
+}
+
+void SPPhysicsLayer::setDebugDrawEnabled(bool enabled)
+{
+    if (enabled == isDebugDrawEnabled()) return;
+    if (enabled) {
+        debugLayer = SPPhysicsDebugLayer::create(this);
+        addChild(debugLayer.get(), kDebugLayerZOrder);
+    } else {
+        debugLayer->forgetLayer();
+        debugLayer->removeFromParent();
+        debugLayer.reset();
     }
 }
 

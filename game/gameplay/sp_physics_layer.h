@@ -10,6 +10,7 @@
 #include "engine/scene/layer.h"
 #include "game/gameplay/sp_contact_listener.h"
 #include "game/gameplay/sp_physics_contact.h"
+#include "game/gameplay/sp_physics_debug_layer.h"
 
 class SPPhysicsSprite;
 
@@ -58,6 +59,15 @@ public:
     SPPhysicsSprite* addWall(SPPHYSICS_WALLS side, float thickness);
     void addWalls(float thickness);
 
+    // Shows or hides the debug view of the world over this layer.
+    void setDebugDrawEnabled(bool enabled);
+    bool isDebugDrawEnabled() const { return debugLayer.get() != nullptr; }
+    SPPhysicsDebugLayer* getDebugLayer() const { return debugLayer.get(); }
+    // Every physics layer made from now on starts with its debug view on (the desktop
+    // program's --physics-debug).
+    static void setDebugDrawForNewLayers(bool enabled) { debug_draw_for_new_layers = enabled; }
+    static bool isDebugDrawForNewLayers() { return debug_draw_for_new_layers; }
+
     virtual void collisionDidBegin(SPPhysicsSprite* a, SPPhysicsSprite* b, SPPhysicsContact contact);
     virtual void collisionContactDidBegin(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 p,
                                           SPPhysicsContact contact);
@@ -77,6 +87,7 @@ protected:
     // Held so a caller that took one out of the tree never leaves us pointing at nothing.
     engine::RefPtr<engine::Node> container;
     engine::RefPtr<engine::Node> background;
+    engine::RefPtr<SPPhysicsDebugLayer> debugLayer;
 
 private:
     void syncBody(b2Body* body, SPPhysicsSprite* sprite);
@@ -84,4 +95,5 @@ private:
     void destroyBodies(const std::vector<b2Body*>& bodies);
 
     static double step_accumulator;
+    static bool debug_draw_for_new_layers;
 };
