@@ -114,6 +114,13 @@ void Ball::setTailVisible(bool visible)
     if (visible) tail->reset();
 }
 
+void Ball::removeTail()
+{
+    if (!tail) return;
+    tail->removeFromParent();
+    tail.reset();
+}
+
 void Ball::set_large_size(bool large, bool animated)
 {
     if (body && fixture) body->DestroyFixture(fixture);

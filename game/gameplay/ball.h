@@ -40,6 +40,8 @@ public:
     // Showing the tail also restarts it, so no segment reaches back to where the
     // ball was before (a ball leaving the tunnel has jumped).
     void setTailVisible(bool visible);
+    // Takes the tail out of the scene for good (the ball left play).
+    void removeTail();
     // Normal or large size, with an elastic grow and a burst when animated. The
     // body gets a new circle of the new size.
     void set_large_size(bool large, bool animated);
