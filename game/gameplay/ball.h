@@ -45,6 +45,11 @@ public:
     // Normal or large size, with an elastic grow and a burst when animated. The
     // body gets a new circle of the new size.
     void set_large_size(bool large, bool animated);
+    // A resized ball's circle has no density, and Box2D leaves a dynamic body
+    // without density weightless: no gravity, no push from an impulse. Such a
+    // body weighs 1 instead (without turning inertia), as it always did in the
+    // game. Called after every change that recomputes the body's mass.
+    void keep_positive_mass();
     // The number drawn on the ball, made on first request.
     engine::Label* getCountLabel();
     // Takes the pictures of the skin in use for the ball and its tail.

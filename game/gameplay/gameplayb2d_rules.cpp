@@ -300,6 +300,7 @@ void Gameplayb2d::move_ball_to_top(Ball* ball)
             thrown->body_follows_sprite = false;
             if (!body) return;
             body->SetType(b2_dynamicBody);
+            thrown->keep_positive_mass();
             body->SetLinearVelocity(b2Vec2(0.f, 0.f));
             body->SetLinearDamping(0.f);
             const float mass = body->GetMass();

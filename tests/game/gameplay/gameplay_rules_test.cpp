@@ -427,3 +427,22 @@ TEST_F(GameplayRulesTest, AnInfoLabelFloatsUpAndGoes)
     step(30);
     EXPECT_EQ(layer->getChildrenCount(), before);
 }
+
+TEST_F(GameplayRulesTest, ALargeBallStillFallsAndTakesPushesAfterTheLift)
+{
+    field();
+    Ball* ball = stillBalls(1).front();
+    ball->getBody()->SetType(b2_dynamicBody);
+    ball->set_large_size(true, false);
+    EXPECT_FLOAT_EQ(ball->getFixture()->GetDensity(), 0.f);
+    EXPECT_GT(ball->getBody()->GetMass(), 0.f);
+    step(5);
+    EXPECT_LT(ball->getBody()->GetLinearVelocity().y, 0.f);
+
+    // Thrown out of the turbine as a dynamic body again: it still weighs something.
+    touch(ball, layer->getTurbine(), ball->getPosition());
+    step(50);
+    EXPECT_EQ(ball->getBody()->GetType(), b2_dynamicBody);
+    EXPECT_GT(ball->getBody()->GetMass(), 0.f);
+    EXPECT_LT(ball->getBody()->GetLinearVelocity().x, 0.f);
+}
