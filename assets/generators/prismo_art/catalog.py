@@ -2,13 +2,13 @@
 
 import functools
 
-from . import effects, playfield
+from . import effects, playfield, skins, ui
 
 
 @functools.lru_cache(maxsize=None)
 def _all():
     pics = []
-    for module in (playfield, effects):
+    for module in (playfield, effects, skins, ui):
         pics.extend(module.pictures())
     paths = [p.path for p in pics]
     dup = {p for p in paths if paths.count(p) > 1}

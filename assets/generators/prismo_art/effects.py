@@ -132,7 +132,6 @@ def pictures():
     return [
         P("circle_0.png", 96, 96, disc, tinted=True),
         P("circle.png", 256, 256, ring, tinted=True),
-        P("tail.png", 32, 64, trail, tinted=True),
         P("enlarge_effect.png", 256, 256, burst, tinted=True),
         P("ventiliator.png", 256, 256, fan, tinted=True),
         P("triangle.png", 64, 56, triangle, tinted=True),
