@@ -135,7 +135,7 @@ void SPPhysicsLayer::syncBody(b2Body* body, SPPhysicsSprite* sprite)
 void SPPhysicsLayer::dispatch(std::deque<SPPhysicsContact>& queue, bool begin)
 {
     // A callback may queue more (destroying a fixture ends its contacts at once), so
-    // the record is copied before it runs and erased after.
+    // each record leaves the queue before its callback runs.
     while (!queue.empty()) {
         SPPhysicsContact record = queue.front();
         queue.pop_front();
@@ -224,7 +224,6 @@ SPPhysicsSprite* SPPhysicsLayer::addWall(float width, float height, float x, flo
 {
     SPPhysicsSprite* wall = SPPhysicsSprite::create();
     wall->setTag(tag);
-    wall->setContentSize(engine::Size(2.f * width, 2.f * height));
     wall->setPosition(engine::Vec2(x, y));
     addChild(wall);
 
