@@ -20,7 +20,9 @@ SPPhysicsSprite* SPPhysicsSprite::create()
 
 bool SPPhysicsSprite::init()
 {
-    return engine::Node::init();
+    // A sprite without a picture is a valid start: the owner gives it one later.
+    engine::Sprite::init();
+    return true;
 }
 
 SPPhysicsSprite::~SPPhysicsSprite()

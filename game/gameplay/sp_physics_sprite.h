@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "engine/scene/node.h"
+#include "engine/render/texture2d.h"
+#include "engine/scene/sprite.h"
 
 class b2Body;
 
 // A sprite bound to one Box2D body; the body's user data points back at it. Game
 // code never changes the world itself while a step may be running: it sets the
 // request fields below and the physics layer carries them out after its next step.
-class SPPhysicsSprite : public engine::Node {
+class SPPhysicsSprite : public engine::Sprite {
 public:
     // Body type requests (`body_type_request`).
     static constexpr int kNoTypeRequest = -1;
@@ -34,7 +35,7 @@ public:
     // Teleports the body to `position` (points), keeping its angle. Needs a body.
     void setBodyPosition(const engine::Vec2& position);
 
-    using engine::Node::setPosition;
+    using engine::Sprite::setPosition;
     // With `BodyMoveBySprite` set, the body follows at once.
     void setPosition(const engine::Vec2& position) override;
     void setPosition3D(const engine::Vec3& position) override;
