@@ -188,10 +188,10 @@ void SPPhysicsLayer::setDebugDrawEnabled(bool enabled)
     }
 }
 
-engine::Node* SPPhysicsLayer::getContainer()
+engine::Sprite* SPPhysicsLayer::getContainer()
 {
     if (!container) {
-        engine::Node* box = engine::Node::create();
+        engine::Sprite* box = engine::Sprite::create();
         box->setColor(engine::Color3B::WHITE);
         box->setOpacity(0);
         const engine::Size size = getContentSize();
@@ -206,12 +206,12 @@ engine::Node* SPPhysicsLayer::getContainer()
     return container.get();
 }
 
-engine::Node* SPPhysicsLayer::getBg()
+engine::Sprite* SPPhysicsLayer::getBg()
 {
     if (!background) {
-        engine::Node* bg = engine::Node::create();
+        engine::Sprite* bg = engine::Sprite::create();
         const engine::Size size = getContentSize();
-        bg->setContentSize(size);
+        bg->setTextureRect(engine::Rect(engine::Vec2::ZERO, size));
         bg->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
         bg->setPosition(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
         addChild(bg);
