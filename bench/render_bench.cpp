@@ -67,7 +67,8 @@ void renderFrame(benchmark::State& state, bool grouped)
     director->runWithScene(scene);
 
     std::vector<int> order(kSprites);
-    for (int i = 0; i < kSprites; ++i) order[static_cast<std::size_t>(i)] = grouped ? i * kTextures / kSprites : i % kTextures;
+    for (int i = 0; i < kSprites; ++i)
+        order[static_cast<std::size_t>(i)] = grouped ? i * kTextures / kSprites : i % kTextures;
     if (!grouped) std::shuffle(order.begin(), order.end(), random::generator());
     Texture2D* textures[kTextures];
     for (int t = 0; t < kTextures; ++t) textures[t] = ballTexture(t);
@@ -89,13 +90,20 @@ void renderFrame(benchmark::State& state, bool grouped)
     const RenderStats& stats = director->getRenderer()->getFrameStats();
     state.counters["draw_calls"] = stats.drawCalls;
     state.counters["vertices"] = stats.vertices;
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     director->reset();
     TextureCache::getInstance().removeAllTextures();
 }
 
-void BM_RenderFrame1000Sprites4TexturesGrouped(benchmark::State& state) { renderFrame(state, true); }
-void BM_RenderFrame1000Sprites4TexturesShuffled(benchmark::State& state) { renderFrame(state, false); }
+void BM_RenderFrame1000Sprites4TexturesGrouped(benchmark::State& state)
+{
+    renderFrame(state, true);
+}
+void BM_RenderFrame1000Sprites4TexturesShuffled(benchmark::State& state)
+{
+    renderFrame(state, false);
+}
 
 BENCHMARK(BM_RenderFrame1000Sprites4TexturesGrouped)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_RenderFrame1000Sprites4TexturesShuffled)->Unit(benchmark::kMillisecond)->UseRealTime();

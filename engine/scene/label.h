@@ -22,7 +22,8 @@ public:
     // A font file that cannot be opened logs one line naming it; the label then uses the
     // system font so its text still shows.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size(),
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     // `font` may name a font file; anything else means the system font.
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
