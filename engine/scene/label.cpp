@@ -310,11 +310,20 @@ void Label::updateTexture()
     updateColor();
 }
 
+void Label::setTextColor(const Color4B& color)
+{
+    textColor_ = color;
+    updateColor();
+}
+
 void Label::updateColor()
 {
     if (!textSprite_) return;
-    textSprite_->setColor(displayedColor_);
-    textSprite_->setOpacity(displayedOpacity_);
+    const auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a * b / 255); };
+    textSprite_->setColor(Color3B(times(displayedColor_.r, textColor_.r),
+                                  times(displayedColor_.g, textColor_.g),
+                                  times(displayedColor_.b, textColor_.b)));
+    textSprite_->setOpacity(times(displayedOpacity_, textColor_.a));
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)

@@ -55,6 +55,10 @@ public:
     // Counts the lines drawn (after wrapping).
     int getStringNumLines() const { return lines_; }
 
+    // The colour of the letters themselves, times the node's colour and opacity.
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return textColor_; }
+
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags) override;
@@ -77,6 +81,7 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     int lines_ = 0;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
+    Color4B textColor_ = Color4B::WHITE;
     RefPtr<Sprite> textSprite_;
 };
 
