@@ -102,12 +102,14 @@ def hill_body():
     rail = 0.022
     rail_top = p.top - 0.02
     left_top = hb + 0.27
-    right_top = hb + 0.10
-    # The funnel: both slopes lead to the pocket above the tunnel mouth.
+    right_top = hb + 0.13
+    # The funnel: both slopes lead to the pocket above the tunnel mouth, and
+    # neither has a flat where a ball could come to rest. The right slope
+    # rises past the top of the right tube, which is drawn over it.
     slope_end = (0.455, floor_y + 0.02)
     at_rail = left_top + (slope_end[1] - left_top) * rail / slope_end[0]
-    surface = [(0.0, left_top), (rail, at_rail), slope_end, (pocket[0], floor_y), (pocket[1], floor_y), (0.55, floor_y + 0.007)]
-    surface += [(0.9, right_top), (1.0 - rail, right_top), (1.0, right_top)]
+    surface = [(0.0, left_top), (rail, at_rail), slope_end, (pocket[0], floor_y), (pocket[1], floor_y),
+               (0.55, floor_y + 0.007), (1.0 - rail, right_top), (1.0, right_top)]
     polys = slabs_under(surface, hb)
     # Side rails up to the top, rounded at their ends, so the funnel reads as a container.
     for x0, y0 in ((0.0, surface[1][1]), (1.0 - rail, right_top)):
