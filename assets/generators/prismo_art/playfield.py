@@ -23,15 +23,6 @@ def slabs_under(surface, base_y):
     return out
 
 
-def slabs_over(surface, top_y):
-    """Vertical trapezoids between a line above and a polyline below it."""
-    out = []
-    for (x0, y0), (x1, y1) in zip(surface, surface[1:]):
-        if x1 - x0 > 1e-9:
-            out.append(geom.ccw([(x0, y0), (x1, y1), (x1, top_y), (x0, top_y)]))
-    return out
-
-
 def annulus(center, r_in, r_out, a0, a1, step=10.0):
     """Quads filling a ring sector from angle a0 to a1 (degrees, counter-clockwise)."""
     inner = geom.arc(center, r_in, a0, a1, step)

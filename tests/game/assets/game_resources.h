@@ -5,8 +5,6 @@
 #include <utility>
 #include <vector>
 
-#include "engine/io/value.h"
-
 namespace prismo::test {
 
 // The resource root the build made (build/resources).
@@ -26,16 +24,6 @@ const std::vector<std::string>& soundNames();
 
 // The four font files under fonts/.
 const std::vector<std::string>& fontFiles();
-
-// One body of the shape file, its polygons in the file's units (HDR picture
-// pixels about the picture's centre, y up).
-struct ShapeFixture {
-    engine::ValueMap keys;
-    std::vector<std::vector<std::pair<double, double>>> polygons;
-};
-struct ShapeBody {
-    std::vector<ShapeFixture> fixtures;
-};
 
 // Reads "{x,y}"; false when the text is not a point.
 bool parsePoint(const std::string& text, std::pair<double, double>& point);

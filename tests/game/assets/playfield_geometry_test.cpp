@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ struct Screen {
     float contentScale;   // texture pixels per point at this resolution
     float textureDivider; // 1 for HDR, 2 for HD, 4 for SD
 };
+
+void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
 
 class Playfield {
 public:
