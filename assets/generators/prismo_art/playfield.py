@@ -71,6 +71,12 @@ def clean(polys):
     return out
 
 
+def surface_edge(points, to_svg, scale):
+    """A thin darker rim just under a surface (the body's clip keeps the inner half)."""
+    d = svg.poly_d([to_svg(q) for q in points], close=False)
+    return svg.stroke_d(d, 0.012 / scale, stroke=LINING)
+
+
 # -- the parts ---------------------------------------------------------------------------
 
 class Body:
@@ -109,10 +115,11 @@ def hill_body():
         polys.append(round_end((x0 + rail / 2, top), rail / 2, 90))
 
     def paint(to_svg, scale):
-        # The slot in the pocket floor through which balls drop into the tube.
+        # A rim along the surface balls roll on, and the slot in the
+        # pocket floor through which they drop into the tube.
         x0, x1 = pocket[0] + 0.004, pocket[1] - 0.004
         pts = [to_svg(q) for q in ((x0, hb), (x1, hb), (x1, floor_y), (x0, floor_y))]
-        return [svg.path(svg.poly_d(pts), fill=GROOVE)]
+        return [surface_edge(surface[1:-1], to_svg, scale), svg.path(svg.poly_d(pts), fill=GROOVE)]
 
     return Body(p, polys, (0.5, 0.0, 0.0), (2, 0xFFFF), paint=paint)
 
@@ -220,7 +227,8 @@ def floor_body():
     # the game counts them as lost.
     bend = [(x, base + (edge - base) * (1 - x / 0.12) ** 2) for x in (0.0, 0.02, 0.04, 0.06, 0.08, 0.1)]
     surface = bend + [(0.12, base), (0.88, base)] + [(1 - x, y) for x, y in reversed(bend)]
-    return Body(p, slabs_under(surface, p.bottom), (0.15, 0.1, 0.3), (64, 0xFFFF))
+    return Body(p, slabs_under(surface, p.bottom), (0.15, 0.1, 0.3), (64, 0xFFFF),
+                paint=lambda to_svg, scale: [surface_edge(surface, to_svg, scale)])
 
 
 def bodies():

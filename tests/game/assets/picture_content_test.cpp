@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 
 #include "tests/game/assets/game_resources.h"
@@ -76,7 +77,7 @@ TEST(PictureContent, EveryBallSkinIsOneRoundWhiteDisc)
         ASSERT_TRUE(s);
         const double c = s->w / 2.0;
         for (int k = 0; k < 16; ++k) {
-            const double a = k * M_PI / 8;
+            const double a = k * std::numbers::pi / 8;
             const int xin = int(c + 0.44 * s->w * std::cos(a)), yin = int(c + 0.44 * s->h * std::sin(a));
             const int xout = int(c + 0.495 * s->w * std::cos(a)), yout = int(c + 0.495 * s->h * std::sin(a));
             EXPECT_EQ(pixel(*s, xin, yin)[3], 255) << "inside the rim at angle step " << k;
