@@ -47,6 +47,8 @@ void ActionManager::removeActionAt(Element& element, std::size_t index)
     Action* action = element.actions[index];
     if (!action) return;
     element.actions[index] = nullptr;
+    // An action taken away mid-run is stopped, so a composite does not carry on with its rest.
+    if (action->getTarget()) action->stop();
     action->release();
 }
 
@@ -211,7 +213,6 @@ void ActionManager::update(float dt)
             // The step may have removed the action (or every action of the target).
             if (current_ == element && i < element->actions.size() && element->actions[i] == action &&
                 action->isDone()) {
-                action->stop();
                 removeActionAt(*element, i);
             }
             action->release();

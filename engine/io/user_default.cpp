@@ -23,10 +23,7 @@ std::unique_ptr<UserDefault>& instanceSlot()
     return instance;
 }
 
-void flushAtExit()
-{
-    if (auto& slot = instanceSlot()) slot->flushIfDirty();
-}
+void flushAtExit() { UserDefault::flushInstanceIfDirty(); }
 
 void registerExitFlushOnce()
 {
@@ -55,6 +52,11 @@ UserDefault& UserDefault::getInstance()
 void UserDefault::destroyInstance()
 {
     instanceSlot().reset();
+}
+
+void UserDefault::flushInstanceIfDirty()
+{
+    if (auto& slot = instanceSlot()) slot->flushIfDirty();
 }
 
 UserDefault::UserDefault(std::string path) : path_(std::move(path))

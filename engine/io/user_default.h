@@ -17,6 +17,9 @@ public:
     // Writes pending changes and drops the store; the next getInstance() loads
     // the file again, from the writable directory current at that time.
     static void destroyInstance();
+    // The frame loop's end-of-frame write: flushes the loaded store if it has
+    // unwritten changes, and loads nothing when no store is in use.
+    static void flushInstanceIfDirty();
     // The store file's name inside the writable directory.
     static const char* fileName() { return "UserDefault.xml"; }
 

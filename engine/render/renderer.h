@@ -23,6 +23,8 @@ public:
 
     RenderBackend& getBackend() { return *backend_; }
     void setBackend(std::unique_ptr<RenderBackend> backend);
+    // Changes with every new backend: handles made by an earlier one mean nothing now.
+    std::uint64_t getBackendSerial() const { return backendSerial_; }
 
     // Queues quads given in node space; `transform` takes them to world space now.
     void addQuads(const Quad* quads, std::size_t count, const AffineTransform& transform,
@@ -84,6 +86,7 @@ private:
     void drawPending();
 
     std::unique_ptr<RenderBackend> backend_;
+    std::uint64_t backendSerial_ = 1;
     FrameSetup setup_;
     std::vector<Entry> queue_;
     bool needsSort_ = false;

@@ -3,6 +3,7 @@
 #include "engine/action/action_manager.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/io/user_default.h"
 #include "engine/platform/gl_view.h"
 #include "engine/render/null/null_backend.h"
 #include "engine/render/renderer.h"
@@ -264,6 +265,7 @@ void Director::mainLoop(float dt)
         purge();
         ended_ = true;
         AutoreleasePool::getInstance().clear();
+        UserDefault::flushInstanceIfDirty();
         return;
     }
     if (!animating_) return;
@@ -280,6 +282,8 @@ void Director::mainLoop(float dt)
     ++totalFrames_;
     inLoop_ = false;
     AutoreleasePool::getInstance().clear();
+    // Settings changed during the frame reach the disk before the next one.
+    UserDefault::flushInstanceIfDirty();
 }
 
 void Director::setRenderBackend(std::unique_ptr<RenderBackend> backend) { renderer_->setBackend(std::move(backend)); }

@@ -24,7 +24,8 @@ class Scheduler;
 //   3. a scene change asked for during the frame takes effect,
 //   4. the running scene is visited and drawn through the renderer,
 //   5. scenes replaced or popped during the frame are released,
-//   6. the autorelease pool is drained.
+//   6. the autorelease pool is drained,
+//   7. the key-value store is written if the frame changed it.
 class Director {
 public:
     // The step of tests and headless runs.

@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "engine/action/action.h"
+#include "engine/scene/director.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+#include "game/app/main_scene_leave_listener.h"
+#include "game/platform/platform_manager.h"
 #include "game/storage/sp_user_default.h"
 
 namespace {
@@ -21,7 +27,12 @@ std::string scoreKey(int mode)
 std::shared_ptr<Game> Game::getInstance()
 {
     static std::shared_ptr<Game> instance;
-    if (!instance) instance.reset(new Game());
+    if (!instance) {
+        instance.reset(new Game());
+        // The record lives as long as the process, so the bridge may keep a plain pointer.
+        Game* game = instance.get();
+        PlatformManager::setGameDidClose([game] { game->game_did_close(); });
+    }
     return instance;
 }
 
@@ -79,4 +90,21 @@ engine::Color3B Game::getBallColorByLevel(int level)
         default:
             return {255, 255, 255};
     }
+}
+
+void Game::runRecursiveAction(engine::Node* node, engine::Action* action)
+{
+    if (!node || !action) return;
+    node->runAction(action->clone());
+    for (engine::Node* child : node->getChildren()) runRecursiveAction(child, action);
+}
+
+void Game::game_did_close()
+{
+    if (getSession() != 1) return;
+    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
+    if (!scene) return;
+    auto* layer =
+        dynamic_cast<MainSceneLeaveListener*>(scene->getChildByTag(MainSceneLeaveListener::kMainSceneLayerTag));
+    if (layer) layer->sendAnalitycsOnGameOver(true);
 }

@@ -5,6 +5,11 @@
 
 #include "engine/base/color.h"
 
+namespace engine {
+class Action;
+class Node;
+}  // namespace engine
+
 // What the game remembers about the player beyond one game: best scores, the
 // gem balance ("coins") and the launch counter, all kept in the settings
 // store, plus two flags that stop one-time start animations from repeating
@@ -27,6 +32,9 @@ public:
     // How many times the game has been started.
     static int getSession();
     static std::string getShareText();
+    // Runs its own copy of `action` on `node` and on every node below it, all
+    // starting together (fading a composite sprite as one).
+    static void runRecursiveAction(engine::Node* node, engine::Action* action);
 
     // A ball's colour by its level; white for a fresh ball and any unknown level.
     static engine::Color3B getBallColorByLevel(int level);
@@ -41,6 +49,10 @@ public:
     // The HUD logo has played its start animation in this process.
     virtual bool getDidSeeLogoAnimationStart() const { return didSeeLogoAnimationStart; }
     virtual void setDidSeeLogoAnimationStart(bool value) { didSeeLogoAnimationStart = value; }
+
+    // The host reports that the game is closing. On the very first launch the
+    // main scene, if it is running, sends its leave event.
+    virtual void game_did_close();
 
 private:
     Game() = default;

@@ -5,6 +5,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "game/storage/json_number_writer.h"
 #include "game/storage/sp_encryption.h"
 
 SPFileModel::SPFileModel()
@@ -33,7 +34,7 @@ std::string SPFileModel::getFilePath()
 std::string SPFileModel::serialise() const
 {
     rapidjson::StringBuffer buffer;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
+    JsonNumberWriter<rapidjson::StringBuffer> writer(buffer);
     document_.Accept(writer);
     const std::string json(buffer.GetString(), buffer.GetSize());
     return enciphered_ ? SPEncryption::encryptString(json) : json;

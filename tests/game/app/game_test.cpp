@@ -3,6 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <vector>
+
+#include "engine/action/actions.h"
+#include "engine/scene/layer.h"
+#include "engine/scene/scene.h"
+#include "game/app/main_scene_leave_listener.h"
+#include "game/platform/native_helper.h"
+#include "tests/support/director_fixture.h"
 
 #include "engine/io/file_utils.h"
 #include "engine/io/user_default.h"
@@ -96,4 +104,87 @@ TEST(GameColourTest, BallColoursByLevel)
         {0, {255, 255, 255}}, {7, {255, 255, 255}}, {-1, {255, 255, 255}},
     };
     for (const auto& c : cases) EXPECT_EQ(Game::getBallColorByLevel(c.level), c.colour) << c.level;
+}
+
+namespace {
+
+// A stand-in for the main scene's layer that records its leave events.
+class RecordingMainLayer : public engine::Layer, public MainSceneLeaveListener {
+public:
+    static RecordingMainLayer* create()
+    {
+        auto* layer = new RecordingMainLayer();
+        layer->autorelease();
+        return layer;
+    }
+    void sendAnalitycsOnGameOver(bool leaving) override { events.push_back(leaving); }
+
+    std::vector<bool> events;
+};
+
+class GameSceneTest : public prismo::test::DirectorFixture {
+protected:
+    void SetUp() override
+    {
+        DirectorFixture::SetUp();
+        engine::UserDefault::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance().setWritablePath(dir.str());
+    }
+    void TearDown() override
+    {
+        engine::UserDefault::destroyInstance();
+        DirectorFixture::TearDown();
+    }
+
+    prismo::test::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(GameSceneTest, RecursiveActionGivesEveryDescendantItsOwnCopy)
+{
+    auto* root = engine::Node::create();
+    auto* child = engine::Node::create();
+    auto* grandchild = engine::Node::create();
+    auto* sibling = engine::Node::create();
+    child->addChild(grandchild);
+    root->addChild(child);
+    root->addChild(sibling);
+    scene()->addChild(root);
+
+    Game::runRecursiveAction(root, engine::FadeTo::create(0.5f, 0));
+
+    const engine::Node* nodes[] = {root, child, grandchild, sibling};
+    for (const auto* node : nodes) EXPECT_EQ(node->getNumberOfRunningActions(), 1u);
+    step(30);
+    for (const auto* node : nodes) {
+        EXPECT_EQ(node->getOpacity(), 0);
+        EXPECT_EQ(node->getNumberOfRunningActions(), 0u);
+    }
+}
+
+TEST_F(GameSceneTest, TheCloseNoticeSendsTheLeaveEventOnlyOnTheFirstLaunch)
+{
+    Game::getInstance();  // registers with the native bridge
+    auto* layer = RecordingMainLayer::create();
+    layer->setTag(MainSceneLeaveListener::kMainSceneLayerTag);
+    scene()->addChild(layer);
+
+    struct Case {
+        int session;
+        std::vector<bool> expected;
+    };
+    const Case cases[] = {{0, {}}, {1, {true}}, {2, {}}};
+    for (const auto& c : cases) {
+        layer->events.clear();
+        SPUserDefault::getInstance()->setIntegerForKey("Ses", c.session);
+        NativeHelper::onGameDidClose();
+        EXPECT_EQ(layer->events, c.expected) << "launch " << c.session;
+    }
+
+    // Without the main scene's layer nothing happens, and nothing breaks.
+    layer->removeFromParent();
+    SPUserDefault::getInstance()->setIntegerForKey("Ses", 1);
+    NativeHelper::onGameDidClose();
 }

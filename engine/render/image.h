@@ -1,0 +1,51 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/base/color.h"
+#include "engine/base/ref.h"
+
+namespace engine {
+
+// A picture in memory: RGBA, 8 bits a channel, rows from the top. Pictures loaded from
+// files have their colour premultiplied by alpha, as textures want it.
+class Image : public Ref {
+public:
+    static Image* create();
+
+    // A PNG (or any format SDL_image reads) by resource name or path; false and one
+    // log line naming the file when it is missing or unreadable.
+    bool initWithImageFile(const std::string& filename);
+    bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // Takes `rgba` (width * height * 4 bytes) as it is.
+    bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha);
+
+    // Writes a PNG at `path` (absolute, or relative to the writable directory), in one
+    // step: a reader finds the old file or the whole new one. Premultiplied colour is
+    // divided back out, since PNG keeps straight alpha. `withAlpha` false writes
+    // every pixel opaque.
+    bool saveToFile(const std::string& path, bool withAlpha = true) const;
+
+    int getWidth() const { return width_; }
+    int getHeight() const { return height_; }
+    bool isEmpty() const { return width_ <= 0 || height_ <= 0; }
+    bool hasPremultipliedAlpha() const { return premultiplied_; }
+    const std::vector<std::uint8_t>& getData() const { return data_; }
+    // The pixel at (x, y) counted from the top-left corner; transparent outside.
+    Color4B getPixel(int x, int y) const;
+
+    // Reverses the order of the rows of an RGBA buffer (GL reads from the bottom up).
+    static void flipRows(std::vector<std::uint8_t>& rgba, int width, int height);
+
+private:
+    Image() = default;
+
+    std::vector<std::uint8_t> data_;
+    int width_ = 0;
+    int height_ = 0;
+    bool premultiplied_ = false;
+};
+
+}  // namespace engine

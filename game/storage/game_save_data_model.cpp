@@ -1,0 +1,129 @@
+#include "game/storage/game_save_data_model.h"
+
+namespace {
+
+constexpr const char* kBalls = "ballsarray";
+constexpr const char* kState = "gamestateobject";
+
+int readInt(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd()) return 0;
+    if (member->value.IsInt()) return member->value.GetInt();
+    if (member->value.IsInt64()) return static_cast<int>(member->value.GetInt64());
+    return 0;
+}
+
+float readFloat(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    if (member == object.MemberEnd() || !member->value.IsNumber()) return 0.f;
+    return static_cast<float>(member->value.GetDouble());
+}
+
+bool readBool(const rapidjson::Value& object, const char* name)
+{
+    const auto member = object.FindMember(name);
+    return member != object.MemberEnd() && member->value.IsTrue();
+}
+
+}  // namespace
+
+GameSaveDataModel::GameSaveDataModel(const std::string& fileName)
+{
+    setFileName(fileName);
+    setEnciphered(true);
+    preload();
+}
+
+void GameSaveDataModel::preload()
+{
+    SPFileModel::preload();
+    bool added = false;
+    auto& allocator = getAllocator();
+    if (!document_.HasMember(kBalls) || !document_[kBalls].IsArray()) {
+        document_.RemoveMember(kBalls);
+        document_.AddMember(rapidjson::StringRef(kBalls), rapidjson::Value(rapidjson::kArrayType), allocator);
+        added = true;
+    }
+    if (!document_.HasMember(kState) || !document_[kState].IsObject()) {
+        document_.RemoveMember(kState);
+        document_.AddMember(rapidjson::StringRef(kState), rapidjson::Value(rapidjson::kObjectType), allocator);
+        added = true;
+    }
+    if (added) save();
+}
+
+bool GameSaveDataModel::hasDataSaved() const
+{
+    const auto member = document_.FindMember(kBalls);
+    return member != document_.MemberEnd() && member->value.IsArray() && !member->value.Empty();
+}
+
+void GameSaveDataModel::removeSavedData()
+{
+    document_[kBalls].Clear();
+    document_[kState].RemoveAllMembers();
+    save();
+}
+
+void GameSaveDataModel::storeGame(const std::vector<SavedBallRecord>& balls, const SavedLevelInfo& state)
+{
+    auto& allocator = getAllocator();
+    rapidjson::Value& array = document_[kBalls];
+    rapidjson::Value& object = document_[kState];
+    array.Clear();
+    object.RemoveAllMembers();
+
+    for (const SavedBallRecord& ball : balls) {
+        rapidjson::Value record(rapidjson::kObjectType);
+        record.AddMember("b_level", ball.level, allocator);
+        record.AddMember("b_islarge", ball.is_large, allocator);
+        record.AddMember("b_canclone", ball.can_clone, allocator);
+        record.AddMember("b_intunnel", ball.in_tunnel, allocator);
+        record.AddMember("b_gover", ball.gover, allocator);
+        record.AddMember("b_intunnel_id", ball.in_tunnel_id, allocator);
+        array.PushBack(record, allocator);
+    }
+    object.AddMember("g_score", state.score, allocator);
+    object.AddMember("g_must_be_minimal_platform", state.must_be_minimal_platform, allocator);
+    object.AddMember("g_percents_for_levelup", double{state.percents_for_levelup}, allocator);
+    object.AddMember("g_percents_for_enlarge", double{state.percents_for_enlarge}, allocator);
+    object.AddMember("g_percents_for_clone_balls", double{state.percents_for_clone_balls}, allocator);
+    object.AddMember("g_balls_lost", state.balls_lost, allocator);
+    object.AddMember("g_platform_scale_percents", double{state.platform_scale_percents}, allocator);
+    object.AddMember("g_balls_lost_times", state.balls_lost_times, allocator);
+    object.AddMember("g_played_continue", state.played_continue, allocator);
+    save();
+}
+
+std::vector<SavedBallRecord> GameSaveDataModel::get_saved_ball_records() const
+{
+    std::vector<SavedBallRecord> records;
+    for (const rapidjson::Value& record : document_[kBalls].GetArray()) {
+        if (!record.IsObject()) {
+            records.push_back({});
+            continue;
+        }
+        records.push_back({readInt(record, "b_level"), readBool(record, "b_islarge"),
+                           readBool(record, "b_canclone"), readBool(record, "b_intunnel"),
+                           readBool(record, "b_gover"), readInt(record, "b_intunnel_id")});
+    }
+    return records;
+}
+
+SavedLevelInfo GameSaveDataModel::get_saved_level_info() const
+{
+    const rapidjson::Value& state = document_[kState];
+    SavedLevelInfo info;
+    info.must_be_minimal_platform = readBool(state, "g_must_be_minimal_platform");
+    info.percents_for_levelup = readFloat(state, "g_percents_for_levelup");
+    info.percents_for_enlarge = readFloat(state, "g_percents_for_enlarge");
+    info.percents_for_clone_balls = readFloat(state, "g_percents_for_clone_balls");
+    info.balls_lost = readInt(state, "g_balls_lost");
+    info.platform_scale_percents = readFloat(state, "g_platform_scale_percents");
+    info.balls_lost_times = readInt(state, "g_balls_lost_times");
+    info.score = readInt(state, "g_score");
+    info.played_continue = readBool(state, "g_played_continue");
+    return info;
+}

@@ -1,0 +1,112 @@
+#include "engine/render/image.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "engine/base/autorelease_pool.h"
+#include "engine/base/ref_ptr.h"
+#include "engine/io/file_utils.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Image;
+
+class ImageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance().setResourceRoot(dir_.str());
+        engine::FileUtils::getInstance().setWritablePath(dir_.str());
+    }
+    void TearDown() override
+    {
+        engine::FileUtils::destroyInstance();
+        engine::AutoreleasePool::getInstance().clear();
+    }
+
+    // A 2x2 picture of straight (not premultiplied) colours.
+    static Image* straightPicture(Color4B tl, Color4B tr, Color4B bl, Color4B br)
+    {
+        Image* image = Image::create();
+        std::vector<std::uint8_t> rgba;
+        for (const Color4B& c : {tl, tr, bl, br}) rgba.insert(rgba.end(), {c.r, c.g, c.b, c.a});
+        EXPECT_TRUE(image->initWithRawData(std::move(rgba), 2, 2, false));
+        return image;
+    }
+
+    prismo::test::TempDir dir_;
+};
+
+TEST_F(ImageTest, PngRoundTripKeepsRowOrderAndPremultipliesOnLoad)
+{
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 255), half(200, 100, 50, 128);
+    ASSERT_TRUE(straightPicture(red, green, blue, half)->saveToFile("pic.png"));
+    EXPECT_FALSE(std::filesystem::exists(dir_.path() / "pic.png.part"));
+
+    Image* loaded = Image::create();
+    ASSERT_TRUE(loaded->initWithImageFile("pic.png"));
+    EXPECT_EQ(loaded->getWidth(), 2);
+    EXPECT_EQ(loaded->getHeight(), 2);
+    EXPECT_TRUE(loaded->hasPremultipliedAlpha());
+    EXPECT_EQ(loaded->getPixel(0, 0), red);
+    EXPECT_EQ(loaded->getPixel(1, 0), green);
+    EXPECT_EQ(loaded->getPixel(0, 1), blue);
+    EXPECT_EQ(loaded->getPixel(1, 1), Color4B(100, 50, 25, 128));
+    EXPECT_EQ(loaded->getPixel(2, 0), Color4B(0, 0, 0, 0));
+}
+
+TEST_F(ImageTest, SavingPremultipliedDividesAlphaBackOut)
+{
+    Image* premultiplied = Image::create();
+    ASSERT_TRUE(premultiplied->initWithRawData({100, 50, 25, 128, 0, 0, 0, 0}, 2, 1, true));
+    ASSERT_TRUE(premultiplied->saveToFile((dir_.path() / "p.png").string()));
+    Image* loaded = Image::create();
+    ASSERT_TRUE(loaded->initWithImageFile("p.png"));
+    // Straight in the file, premultiplied again in memory: what went out comes back.
+    EXPECT_EQ(loaded->getPixel(0, 0), Color4B(100, 50, 25, 128));
+    EXPECT_EQ(loaded->getPixel(1, 0), Color4B(0, 0, 0, 0));
+
+    ASSERT_TRUE(premultiplied->saveToFile("opaque.png", false));
+    ASSERT_TRUE(loaded->initWithImageFile("opaque.png"));
+    EXPECT_EQ(loaded->getPixel(0, 0).a, 255);
+}
+
+TEST_F(ImageTest, MissingOrDamagedFilesFailWithOneLineNamingThem)
+{
+    std::FILE* damaged = std::fopen((dir_.path() / "damaged.png").c_str(), "wb");
+    ASSERT_NE(damaged, nullptr);
+    std::fputs("\x89PNG not really", damaged);
+    std::fclose(damaged);
+    for (const char* name : {"nowhere.png", "damaged.png"}) {
+        SCOPED_TRACE(name);
+        prismo::test::LogCapture log;
+        Image* image = Image::create();
+        EXPECT_FALSE(image->initWithImageFile(name));
+        EXPECT_TRUE(image->isEmpty());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(name), 1);
+    }
+}
+
+TEST_F(ImageTest, RawDataOfTheWrongSizeIsRefused)
+{
+    Image* image = Image::create();
+    EXPECT_FALSE(image->initWithRawData(std::vector<std::uint8_t>(15), 2, 2, false));
+    EXPECT_FALSE(image->initWithRawData({}, 0, 0, false));
+    EXPECT_TRUE(image->isEmpty());
+    EXPECT_FALSE(image->saveToFile("empty.png"));
+}
+
+TEST_F(ImageTest, FlipRowsReversesRows)
+{
+    std::vector<std::uint8_t> rgba = {1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3};
+    Image::flipRows(rgba, 1, 3);
+    EXPECT_EQ(rgba, (std::vector<std::uint8_t>{3, 3, 3, 3, 2, 2, 2, 2, 1, 1, 1, 1}));
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+#include "engine/render/texture_cache.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/io/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/null/null_backend.h"
+#include "engine/render/renderer.h"
+#include "tests/support/director_fixture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using engine::TextureCache;
+
+class TextureCacheTest : public prismo::test::DirectorFixture {
+protected:
+    void SetUp() override
+    {
+        DirectorFixture::SetUp();
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance().setResourceRoot(dir_.str());
+        engine::FileUtils::getInstance().setWritablePath(dir_.str());
+        engine::Image* image = engine::Image::create();
+        ASSERT_TRUE(image->initWithRawData(std::vector<std::uint8_t>(64u * 32u * 4u, 255), 64, 32, false));
+        ASSERT_TRUE(image->saveToFile("ball.png"));
+    }
+    void TearDown() override
+    {
+        TextureCache::getInstance().removeAllTextures();
+        engine::FileUtils::destroyInstance();
+        DirectorFixture::TearDown();
+    }
+    engine::NullBackend& backend()
+    {
+        return static_cast<engine::NullBackend&>(director()->getRenderer()->getBackend());
+    }
+
+    prismo::test::TempDir dir_;
+};
+
+TEST_F(TextureCacheTest, OneTexturePerFileEvenUnderTwoNames)
+{
+    engine::Texture2D* byName = TextureCache::getInstance().addImage("ball.png");
+    ASSERT_NE(byName, nullptr);
+    EXPECT_EQ(TextureCache::getInstance().addImage(dir_.str() + "ball.png"), byName);
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("ball.png"), byName);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 1u);
+    EXPECT_EQ(backend().getLiveTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, NullBackendTexturesKnowTheirPixelsAndPointsFollowTheScaleFactor)
+{
+    director()->setContentScaleFactor(2.f);
+    engine::Texture2D* texture = TextureCache::getInstance().addImage("ball.png");
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(texture->getPixelsWide(), 64);
+    EXPECT_EQ(texture->getPixelsHigh(), 32);
+    EXPECT_EQ(backend().getTextureSize(texture->getName()), engine::Size(64.f, 32.f));
+    EXPECT_EQ(texture->getContentSize(), engine::Size(32.f, 16.f));
+    EXPECT_TRUE(texture->hasPremultipliedAlpha());
+}
+
+TEST_F(TextureCacheTest, MissingFileLogsOneLineAndGivesNoTexture)
+{
+    prismo::test::LogCapture log;
+    EXPECT_EQ(TextureCache::getInstance().addImage("missing.png"), nullptr);
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.count("missing.png"), 1);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+}
+
+TEST_F(TextureCacheTest, UnusedTexturesGoAndTheirBackendTexturesWithThem)
+{
+    engine::RefPtr<engine::Texture2D> held = TextureCache::getInstance().addImage("ball.png");
+    engine::Image* other = engine::Image::create();
+    ASSERT_TRUE(other->initWithRawData(std::vector<std::uint8_t>(4, 0), 1, 1, true));
+    ASSERT_NE(TextureCache::getInstance().addImage(other, "other"), nullptr);
+    step();  // the frame's pool lets go of the new textures
+    TextureCache::getInstance().removeUnusedTextures();
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 1u);
+    EXPECT_EQ(TextureCache::getInstance().getTextureForKey("ball.png"), held.get());
+    EXPECT_EQ(backend().getLiveTextureCount(), 1u);
+}
+
+TEST_F(TextureCacheTest, ANewBackendInvalidatesOldTexturesWithoutTouchingItsOwn)
+{
+    engine::RefPtr<engine::Texture2D> old = TextureCache::getInstance().addImage("ball.png");
+    ASSERT_NE(old->getName(), 0u);
+    director()->setRenderBackend(std::make_unique<engine::NullBackend>());
+    EXPECT_EQ(old->getName(), 0u);
+    EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
+    engine::Texture2D* fresh = TextureCache::getInstance().addImage("ball.png");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, old.get());
+    old.reset();  // must not delete the new backend's texture of the same number
+    EXPECT_EQ(backend().getLiveTextureCount(), 1u);
+}
+
+}  // namespace
