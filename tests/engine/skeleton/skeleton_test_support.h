@@ -14,6 +14,9 @@ inline std::string skeletonFixture(const std::string& name)
     return std::string(PRISMO_TEST_FIXTURES) + "/skeleton/" + name;
 }
 
+// A whole file as it is on disk; empty when it cannot be read.
+std::string readFile(const std::string& path);
+
 std::shared_ptr<engine::Atlas> loadBoxesAtlas();
 std::unique_ptr<engine::SkeletonData> loadBoxes();
 
