@@ -1,0 +1,189 @@
+#include "host/command_line.h"
+
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <cstdlib>
+#include <limits>
+
+namespace {
+
+// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
+constexpr int kMaxSide = 8192;
+
+template <typename Number>
+bool parseNumber(const std::string& text, Number& out)
+{
+    if (text.empty() || text[0] == '+' || text[0] == '-') return false;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, out);
+    return error == std::errc() && stop == end;
+}
+
+std::string withSlash(std::string directory)
+{
+    if (!directory.empty() && directory.back() != '/') directory += '/';
+    return directory;
+}
+
+std::string homeDirectory()
+{
+    if (const char* home = std::getenv("HOME"); home && home[0] == '/') return home;
+    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
+    return {};
+}
+
+}  // namespace
+
+std::string CommandLine::defaultDataDirectory()
+{
+    // Relative values of XDG_DATA_HOME are to be ignored, as for every XDG variable.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return withSlash(xdg) + "prismo/";
+    const std::string home = homeDirectory();
+    if (!home.empty()) return withSlash(home) + ".local/share/prismo/";
+    return "prismo-data/";
+}
+
+std::string CommandLine::defaultResourceDirectory()
+{
+    return withSlash(PRISMO_DEFAULT_RESOURCES);
+}
+
+std::string CommandLine::usage()
+{
+    return "usage: prismo [--size WxH] [--data-dir DIR] [--resources DIR] [--headless] [--frames N] "
+           "[--fast]\n"
+           "              [--seed N] [--mute] [--autoplay] [--script FILE] [--screenshot FILE] [--report "
+           "FILE]\n"
+           "              [--ads ready|none|fail] [--net on|off] [--physics-debug]\n";
+}
+
+bool CommandLine::fail(const std::string& message)
+{
+    error_ = "prismo: " + message + " (prismo --help lists the options)";
+    return false;
+}
+
+bool CommandLine::parse(const std::vector<std::string>& arguments)
+{
+    error_.clear();
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        if (argument.rfind("--", 0) != 0 && argument != "-h")
+            return fail("unexpected argument '" + argument + "'");
+        // Both "--frames 60" and "--frames=60".
+        std::string name = argument;
+        std::optional<std::string> inlineValue;
+        if (const std::size_t equals = argument.find('='); equals != std::string::npos) {
+            name = argument.substr(0, equals);
+            inlineValue = argument.substr(equals + 1);
+        }
+        const std::string* value = inlineValue ? &*inlineValue : nullptr;
+        // An option right after a valued one means its value is missing.
+        if (!value && i + 1 < arguments.size() && arguments[i + 1].rfind("--", 0) != 0)
+            value = &arguments[i + 1];
+        bool usedValue = false;
+        if (!applyOption(name, value, usedValue)) return false;
+        if (inlineValue && !usedValue) return fail(name + " takes no value");
+        if (usedValue && !inlineValue) ++i;
+        if (help_) return true;
+    }
+    return true;
+}
+
+bool CommandLine::applyOption(const std::string& name, const std::string* value, bool& usedValue)
+{
+    struct Flag {
+        const char* name;
+        bool CommandLine::*member;
+    };
+    static constexpr Flag kFlags[] = {
+        {"--headless", &CommandLine::headless_},
+        {"--fast", &CommandLine::fast_},
+        {"--mute", &CommandLine::mute_},
+        {"--autoplay", &CommandLine::autoplay_},
+        {"--physics-debug", &CommandLine::physicsDebug_},
+    };
+    if (name == "--help" || name == "-h") {
+        help_ = true;
+        return true;
+    }
+    for (const Flag& flag : kFlags) {
+        if (name == flag.name) {
+            this->*flag.member = true;
+            return true;
+        }
+    }
+
+    struct Valued {
+        const char* name;
+        const char* placeholder;
+    };
+    static constexpr Valued kValued[] = {
+        {"--size", "WxH"},        {"--data-dir", "DIR"}, {"--resources", "DIR"},
+        {"--frames", "N"},        {"--seed", "N"},       {"--script", "FILE"},
+        {"--screenshot", "FILE"}, {"--report", "FILE"},  {"--ads", "ready|none|fail"},
+        {"--net", "on|off"},
+    };
+    const Valued* option = nullptr;
+    for (const Valued& candidate : kValued)
+        if (name == candidate.name) option = &candidate;
+    if (!option) return fail("unknown option " + name);
+    if (!value) return fail(name + " needs a value: " + name + " " + option->placeholder);
+    usedValue = true;
+    const std::string& v = *value;
+    const auto bad = [&](const std::string& why) { return fail(name + ": '" + v + "' " + why); };
+
+    if (name == "--size") {
+        const std::size_t x = v.find('x');
+        int width = 0, height = 0;
+        if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
+            !parseNumber(v.substr(x + 1), height) || width < 1 || height < 1 || width > kMaxSide ||
+            height > kMaxSide)
+            return bad("is not WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) +
+                       " each), e.g. 540x960");
+        width_ = width;
+        height_ = height;
+    } else if (name == "--frames") {
+        std::uint64_t frames = 0;
+        if (!parseNumber(v, frames) || frames == 0) return bad("is not a whole number of frames, 1 or more");
+        frames_ = frames;
+    } else if (name == "--seed") {
+        std::uint32_t seed = 0;
+        if (!parseNumber(v, seed))
+            return bad("is not a whole number from 0 to " +
+                       std::to_string(std::numeric_limits<std::uint32_t>::max()));
+        seed_ = seed;
+    } else if (name == "--ads") {
+        if (v == "ready")
+            ads_ = Ads::READY;
+        else if (v == "none")
+            ads_ = Ads::NONE;
+        else if (v == "fail")
+            ads_ = Ads::FAIL;
+        else
+            return bad("is not one of ready, none, fail");
+    } else if (name == "--net") {
+        if (v == "on")
+            networkOn_ = true;
+        else if (v == "off")
+            networkOn_ = false;
+        else
+            return bad("is not on or off");
+    } else {
+        if (v.empty()) return fail(name + " needs a non-empty " + option->placeholder);
+        if (name == "--data-dir")
+            dataDirectory_ = withSlash(v);
+        else if (name == "--resources")
+            resourceDirectory_ = withSlash(v);
+        else if (name == "--script")
+            scriptFile_ = v;
+        else if (name == "--screenshot")
+            screenshotFile_ = v;
+        else if (name == "--report")
+            reportFile_ = v;
+    }
+    return true;
+}

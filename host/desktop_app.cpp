@@ -1,0 +1,305 @@
+#include "host/desktop_app.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <random>
+#include <thread>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/audio/sdl_mixer_audio_backend.h"
+#include "engine/base/log.h"
+#include "engine/base/random.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/user_default.h"
+#include "engine/platform/application.h"
+#include "engine/platform/gl_view.h"
+#include "engine/platform/sdl_gl_view.h"
+#include "engine/render/gles2/gles2_backend.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_cache.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "host/input_script.h"
+
+using engine::Director;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+// Until the game plugs in its own, the program shows an empty scene and does what
+// every application does on the way to the background and back.
+class EmptyApplication : public engine::Application {
+public:
+    bool applicationDidFinishLaunching() override
+    {
+        Director::getInstance()->runWithScene(engine::Scene::create());
+        return true;
+    }
+    void applicationDidEnterBackground() override { Director::getInstance()->stopAnimation(); }
+    void applicationWillEnterForeground() override { Director::getInstance()->startAnimation(); }
+};
+
+void printError(const std::string& line)
+{
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+}  // namespace
+
+// What the run holds besides the engine's singletons.
+struct DesktopApp::Platform {
+    // The window or offscreen surface; none when the run fell back to the null renderer.
+    engine::RefPtr<engine::SdlGLView> view;
+    InputScript script;
+    bool hasScript = false;
+    Clock::time_point nextFrame;
+};
+
+int DesktopApp::main(const std::vector<std::string>& arguments,
+                     const std::function<void(DesktopApp& app)>& configure)
+{
+    CommandLine options;
+    if (!options.parse(arguments)) {
+        printError(options.getError());
+        return CommandLine::kUsageError;
+    }
+    if (options.wantsHelp()) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    DesktopApp app(std::move(options));
+    if (configure) configure(app);
+    return app.run();
+}
+
+DesktopApp::DesktopApp(CommandLine options) : options_(std::move(options)) {}
+
+DesktopApp::~DesktopApp() = default;
+
+int DesktopApp::run()
+{
+    int status = 0;
+    failed_ = false;
+    frame_ = 0;
+    report_ = FrameReport();
+    platform_ = std::make_unique<Platform>();
+    if (setUp(status)) {
+        loop();
+        finish();
+        status = failed_ ? 1 : 0;
+    }
+    application_.reset();
+    engine::UserDefault::destroyInstance();
+    engine::AudioEngine::getInstance()->end();
+    // The GL objects go while the view's context is still there.
+    Director::getInstance()->reset();
+    engine::TextureCache::getInstance().removeAllTextures();
+    platform_.reset();
+    return status;
+}
+
+bool DesktopApp::setUp(int& status)
+{
+    if (!options_.getScriptFile().empty()) {
+        if (!platform_->script.load(options_.getScriptFile())) {
+            printError(platform_->script.getError());
+            status = CommandLine::kUsageError;
+            return false;
+        }
+        platform_->hasScript = true;
+    }
+
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setWritablePath(options_.getDataDirectory());
+    if (!std::filesystem::is_directory(options_.getDataDirectory())) {
+        printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'");
+        status = CommandLine::kUsageError;
+        return false;
+    }
+    files.setResourceRoot(options_.getResourceDirectory());
+    if (!std::filesystem::is_directory(options_.getResourceDirectory()))
+        engine::log("prismo: no resources at %s", options_.getResourceDirectory().c_str());
+
+    seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
+    engine::random::seed(seed_);
+
+    Director* director = Director::getInstance();
+    director->reset();
+
+    engine::AudioEngine* audio = engine::AudioEngine::getInstance();
+    std::unique_ptr<engine::AudioBackend> sound;
+    if (!options_.isSilent())
+        sound = engine::SdlMixerAudioBackend::open([](const std::string& name) {
+            return engine::FileUtils::getInstance().fullPathForFilename(name);
+        });
+    if (sound)
+        audio->setBackend(std::move(sound));
+    else
+        audio->setBackend(std::make_unique<engine::NullAudioBackend>(false));
+
+    application_ = applicationFactory_ ? applicationFactory_(*this) : std::make_unique<EmptyApplication>();
+    if (!application_) {
+        printError("prismo: the application could not be created");
+        status = 1;
+        return false;
+    }
+    application_->initGLContextAttrs();
+
+    if (!openView()) {
+        status = 1;
+        return false;
+    }
+    director->setAnimationInterval(1.0 / 60.0);
+
+    if (!application_->applicationDidFinishLaunching()) {
+        printError("prismo: the application did not start");
+        status = 1;
+        return false;
+    }
+    return true;
+}
+
+bool DesktopApp::openView()
+{
+    Director* director = Director::getInstance();
+    const engine::Size size(static_cast<float>(options_.getWidth()),
+                            static_cast<float>(options_.getHeight()));
+    const bool headless = options_.isHeadless();
+    engine::RefPtr<engine::SdlGLView> view = engine::SdlGLView::create("prismo", size, headless);
+    // With no display SDL falls back to its offscreen driver: a window nobody sees, unless
+    // offscreen is what the environment asked for (as the test runner does).
+    const char* driver = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    const bool offscreenAsked = driver && std::string(driver) == "offscreen";
+    if (view && !headless && view->isHeadless() && !offscreenAsked) {
+        printError("prismo: there is no display to open a window on (--headless runs without one)");
+        return false;
+    }
+    std::unique_ptr<engine::Gles2Backend> backend = view ? engine::Gles2Backend::create() : nullptr;
+    if (!backend) {
+        if (!headless) {
+            printError("prismo: cannot open a " + std::to_string(options_.getWidth()) + "x" +
+                       std::to_string(options_.getHeight()) +
+                       " OpenGL ES 2.0 window (--headless runs without one)");
+            return false;
+        }
+        // The game still runs without pictures; only screenshots need them.
+        engine::log("prismo: no offscreen OpenGL ES 2.0 surface; running on the null renderer");
+        director->setOpenGLView(engine::GLView::createHeadless(size, "prismo"));
+        return true;
+    }
+    // Waiting for the display is what paces a window; --fast and offscreen runs never wait.
+    view->setVSync(!headless && !options_.isFast());
+    // A window's swap may leave anything behind it, so a screenshot needs the frame kept.
+    const bool wantsScreenshots =
+        !options_.getScreenshotFile().empty() ||
+        std::any_of(platform_->script.getEvents().begin(), platform_->script.getEvents().end(),
+                    [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::SCREENSHOT; });
+    if (!view->isHeadless() && wantsScreenshots) view->setKeepLastFrame(true);
+    director->setOpenGLView(view.get());
+    director->setRenderBackend(std::move(backend));
+    platform_->view = view;
+    return true;
+}
+
+void DesktopApp::loop()
+{
+    Director* director = Director::getInstance();
+    engine::Renderer& renderer = *director->getRenderer();
+    const std::optional<std::uint64_t> limit = options_.getFrameLimit();
+    platform_->nextFrame = Clock::now();
+
+    while (!director->isEnded()) {
+        const std::uint64_t frame = ++frame_;
+        const Clock::time_point start = Clock::now();
+
+        if (platform_->view) {
+            SDL_Event event;
+            while (SDL_PollEvent(&event)) input_.handleEvent(event);
+        }
+        if (platform_->hasScript) platform_->script.playInput(frame, input_);
+
+        const std::uint64_t drawnBefore = renderer.getFramesRendered();
+        director->mainLoop(Director::kFixedStep);
+        engine::UserDefault::getInstance().flushIfDirty();
+        const bool drawn = renderer.getFramesRendered() != drawnBefore;
+        const engine::RenderStats& stats = renderer.getFrameStats();
+        report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
+                            stats.drawCalls, stats.vertices);
+
+        if (platform_->hasScript)
+            platform_->script.takeScreenshots(frame,
+                                              [this](const std::string& path) { takeScreenshot(path); });
+
+        if (input_.isQuitRequested() || (limit && frame >= *limit)) break;
+        pace();
+    }
+}
+
+void DesktopApp::pace()
+{
+    if (options_.isFast()) return;
+    const auto interval = std::chrono::duration_cast<Clock::duration>(
+        std::chrono::duration<double>(Director::getInstance()->getAnimationInterval()));
+    platform_->nextFrame += interval;
+    const Clock::time_point now = Clock::now();
+    // After a long stall (a debugger, a suspended laptop) start afresh rather than race.
+    if (now > platform_->nextFrame + interval) platform_->nextFrame = now;
+    std::this_thread::sleep_until(platform_->nextFrame);
+}
+
+void DesktopApp::finish()
+{
+    if (!options_.getScreenshotFile().empty()) takeScreenshot(options_.getScreenshotFile());
+    if (!options_.getReportFile().empty()) writeReport();
+
+    Director* director = Director::getInstance();
+    // Ending lets every scene exit and clean up, as it would on a phone.
+    director->end();
+    director->mainLoop(Director::kFixedStep);
+}
+
+bool DesktopApp::takeScreenshot(const std::string& path)
+{
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    if (!platform_->view || !platform_->view->readPixels(rgba, width, height)) {
+        printError("prismo: cannot take the screenshot " + path + ": the " +
+                   Director::getInstance()->getRenderer()->getBackend().getName() +
+                   " renderer keeps no pixels");
+        failed_ = true;
+        return false;
+    }
+    // What the screen shows is opaque, whatever alpha the frame buffer holds.
+    engine::RefPtr<engine::Image> image = engine::Image::create();
+    image->initWithRawData(std::move(rgba), width, height, false);
+    // A path on the command line or in a script means the working directory, as in a shell.
+    std::error_code error;
+    const std::string absolute = std::filesystem::absolute(path, error).string();
+    if (error || !image->saveToFile(absolute, false)) {
+        printError("prismo: cannot write the screenshot " + path);
+        failed_ = true;
+        return false;
+    }
+    return true;
+}
+
+bool DesktopApp::writeReport()
+{
+    report_.setField("seed", static_cast<std::int64_t>(seed_));
+    report_.setField("renderer", std::string(Director::getInstance()->getRenderer()->getBackend().getName()));
+    report_.setField("width", options_.getWidth());
+    report_.setField("height", options_.getHeight());
+    if (reportFields_) reportFields_(report_);
+    if (!engine::FileUtils::getInstance().writeStringToFile(report_.toJson(), options_.getReportFile())) {
+        printError("prismo: cannot write the report " + options_.getReportFile());
+        failed_ = true;
+        return false;
+    }
+    return true;
+}

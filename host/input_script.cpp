@@ -1,0 +1,209 @@
+#include "host/input_script.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+#include "engine/platform/gl_view.h"
+#include "engine/scene/director.h"
+#include "host/sdl_input.h"
+
+using engine::KeyCode;
+using Kind = ScriptEvent::Kind;
+
+namespace {
+
+struct Word {
+    const char* name;
+    Kind kind;
+    // Pointer events take two fractions, keys a name, screenshots a path.
+    enum { NOTHING, POINT, KEY_NAME, PATH } arguments;
+};
+
+constexpr Word kWords[] = {
+    {"tap", Kind::TAP, Word::POINT},
+    {"down", Kind::DOWN, Word::POINT},
+    {"move", Kind::MOVE, Word::POINT},
+    {"up", Kind::UP, Word::POINT},
+    {"key", Kind::KEY, Word::KEY_NAME},
+    {"background", Kind::BACKGROUND, Word::NOTHING},
+    {"foreground", Kind::FOREGROUND, Word::NOTHING},
+    {"screenshot", Kind::SCREENSHOT, Word::PATH},
+    {"quit", Kind::QUIT, Word::NOTHING},
+};
+
+struct KeyName {
+    const char* name;
+    KeyCode code;
+};
+
+constexpr KeyName kKeys[] = {
+    {"back", KeyCode::KEY_BACK},         {"tab", KeyCode::KEY_TAB},     {"enter", KeyCode::KEY_ENTER},
+    {"space", KeyCode::KEY_SPACE},       {"menu", KeyCode::KEY_MENU},   {"left", KeyCode::KEY_LEFT_ARROW},
+    {"right", KeyCode::KEY_RIGHT_ARROW}, {"up", KeyCode::KEY_UP_ARROW}, {"down", KeyCode::KEY_DOWN_ARROW},
+};
+
+std::string trimmed(const std::string& text)
+{
+    const std::size_t first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
+}
+
+bool parseFrame(const std::string& text, std::uint64_t& frame)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, frame);
+    return !text.empty() && text[0] != '-' && error == std::errc() && stop == end;
+}
+
+bool parseFraction(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value) && value >= 0.f && value <= 1.f;
+}
+
+}  // namespace
+
+bool InputScript::fail(const std::string& sourceName, int line, const std::string& message)
+{
+    error_ = "prismo: " + sourceName + ":" + std::to_string(line) + ": " + message;
+    events_.clear();
+    return false;
+}
+
+bool InputScript::load(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error_ = "prismo: --script: cannot read '" + path + "'";
+        return false;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    return parse(text.str(), path);
+}
+
+bool InputScript::parse(const std::string& text, const std::string& sourceName)
+{
+    events_.clear();
+    error_.clear();
+    nextInput_ = nextScreenshot_ = 0;
+    std::istringstream lines(text);
+    std::string raw;
+    int lineNumber = 0;
+    bool pointerDown = false;
+    while (std::getline(lines, raw)) {
+        ++lineNumber;
+        const std::string line = trimmed(raw.substr(0, raw.find('#')));
+        if (line.empty()) continue;
+        std::istringstream words(line);
+        std::string frameText, name;
+        words >> frameText >> name;
+
+        ScriptEvent event;
+        event.line = lineNumber;
+        if (!parseFrame(frameText, event.frame) || event.frame == 0)
+            return fail(sourceName, lineNumber, "'" + frameText + "' is not a frame number (1 or more)");
+        if (!events_.empty() && event.frame < events_.back().frame)
+            return fail(sourceName, lineNumber,
+                        "frame " + std::to_string(event.frame) + " comes after frame " +
+                            std::to_string(events_.back().frame) + "; lines go in frame order");
+        const Word* word = nullptr;
+        for (const Word& candidate : kWords)
+            if (name == candidate.name) word = &candidate;
+        if (!word)
+            return fail(
+                sourceName, lineNumber,
+                name.empty() ? "an event is missing after the frame number" : "unknown event '" + name + "'");
+        event.kind = word->kind;
+
+        std::vector<std::string> arguments;
+        for (std::string argument; words >> argument;) arguments.push_back(argument);
+        switch (word->arguments) {
+            case Word::NOTHING:
+                if (!arguments.empty()) return fail(sourceName, lineNumber, name + " takes nothing after it");
+                break;
+            case Word::POINT:
+                if (arguments.size() != 2 || !parseFraction(arguments[0], event.point.x) ||
+                    !parseFraction(arguments[1], event.point.y))
+                    return fail(sourceName, lineNumber,
+                                name + " needs two fractions of the screen from 0 to 1: " + name + " X Y");
+                break;
+            case Word::KEY_NAME: {
+                for (const KeyName& key : kKeys)
+                    if (arguments.size() == 1 && arguments[0] == key.name) event.key = key.code;
+                if (event.key == KeyCode::KEY_NONE)
+                    return fail(
+                        sourceName, lineNumber,
+                        "key needs one key name: back, tab, enter, space, menu, left, right, up or down");
+                break;
+            }
+            case Word::PATH:
+                // The rest of the line, spaces included.
+                event.path = trimmed(line.substr(line.find(name) + name.size()));
+                if (event.path.empty()) return fail(sourceName, lineNumber, "screenshot needs a file name");
+                break;
+        }
+
+        // The script's pointer goes down, moves and comes up in that order.
+        const bool needsDown = event.kind == Kind::MOVE || event.kind == Kind::UP;
+        const bool needsUp = event.kind == Kind::DOWN || event.kind == Kind::TAP;
+        if (needsDown && !pointerDown)
+            return fail(sourceName, lineNumber, name + " without a touch down before it");
+        if (needsUp && pointerDown)
+            return fail(sourceName, lineNumber, name + " while the touch is still down (an up is missing)");
+        if (event.kind == Kind::DOWN) pointerDown = true;
+        if (event.kind == Kind::UP) pointerDown = false;
+        events_.push_back(std::move(event));
+    }
+    return true;
+}
+
+void InputScript::playInput(std::uint64_t frame, SdlInput& input)
+{
+    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
+    const engine::Size screen = view ? view->getFrameSize() : engine::Director::getInstance()->getWinSize();
+    for (; nextInput_ < events_.size() && events_[nextInput_].frame <= frame; ++nextInput_) {
+        const ScriptEvent& event = events_[nextInput_];
+        const engine::Vec2 pixel(event.point.x * screen.width, event.point.y * screen.height);
+        switch (event.kind) {
+            case Kind::TAP:
+                input.touchDown(SdlInput::kMouseTouchId, pixel);
+                input.touchUp(SdlInput::kMouseTouchId, pixel);
+                break;
+            case Kind::DOWN:
+                input.touchDown(SdlInput::kMouseTouchId, pixel);
+                break;
+            case Kind::MOVE:
+                input.touchMove(SdlInput::kMouseTouchId, pixel);
+                break;
+            case Kind::UP:
+                input.touchUp(SdlInput::kMouseTouchId, pixel);
+                break;
+            case Kind::KEY:
+                input.pressKey(event.key);
+                break;
+            case Kind::BACKGROUND:
+                input.enterBackground();
+                break;
+            case Kind::FOREGROUND:
+                input.enterForeground();
+                break;
+            case Kind::QUIT:
+                input.close();
+                break;
+            case Kind::SCREENSHOT:
+                break;
+        }
+    }
+}
+
+void InputScript::takeScreenshots(std::uint64_t frame,
+                                  const std::function<void(const std::string& path)>& take)
+{
+    for (; nextScreenshot_ < events_.size() && events_[nextScreenshot_].frame <= frame; ++nextScreenshot_)
+        if (events_[nextScreenshot_].kind == Kind::SCREENSHOT) take(events_[nextScreenshot_].path);
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/geometry.h"
+#include "engine/input/event.h"
+
+class SdlInput;
+
+// One line of an input script.
+struct ScriptEvent {
+    enum class Kind { TAP, DOWN, MOVE, UP, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, QUIT };
+
+    std::uint64_t frame = 0;
+    Kind kind = Kind::TAP;
+    // Fractions of the screen from its top-left corner (pointer events).
+    engine::Vec2 point;
+    engine::KeyCode key = engine::KeyCode::KEY_NONE;
+    // The picture to write (screenshots).
+    std::string path;
+    int line = 0;
+};
+
+// Input played by frame number, one event a line; `#` starts a comment:
+//
+//   120 tap 0.5 0.6        a touch down and up at once
+//   130 down 0.3 0.8       130 move 0.6 0.8       150 up 0.6 0.8
+//   200 key back           260 background         300 foreground
+//   310 screenshot out.png                        400 quit
+//
+// Frame 1 is the first frame of the run. Lines come in frame order; within a frame
+// they happen in the order written, before the frame runs, except screenshots, which
+// are taken once it is drawn. The script's pointer is the mouse.
+class InputScript {
+public:
+    // Reads a whole script. False on the first bad line; `getError()` then names the
+    // source and the line ("moves.txt:12: ...").
+    bool parse(const std::string& text, const std::string& sourceName = "script");
+    bool load(const std::string& path);
+    const std::string& getError() const { return error_; }
+    const std::vector<ScriptEvent>& getEvents() const { return events_; }
+
+    // Hands everything but the screenshots written for `frame` (and any earlier frame
+    // not yet played) to the input, as real input would arrive. Frames are played in
+    // increasing order.
+    void playInput(std::uint64_t frame, SdlInput& input);
+    // The screenshots of `frame` and of any earlier frame not yet taken, in order.
+    void takeScreenshots(std::uint64_t frame, const std::function<void(const std::string& path)>& take);
+
+private:
+    bool fail(const std::string& sourceName, int line, const std::string& message);
+
+    std::vector<ScriptEvent> events_;
+    std::string error_;
+    std::size_t nextInput_ = 0;
+    std::size_t nextScreenshot_ = 0;
+};

@@ -1,0 +1,229 @@
+#include "host/sdl_input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "engine/platform/application.h"
+#include "engine/platform/gl_view.h"
+#include "engine/scene/director.h"
+
+using engine::Director;
+using engine::KeyCode;
+using engine::Vec2;
+using TouchPhase = engine::EventDispatcher::TouchPhase;
+
+namespace {
+
+Vec2 toWorld(const Vec2& framePixel)
+{
+    const engine::GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return Vec2(framePixel.x, Director::getInstance()->getWinSize().height - framePixel.y);
+    return view->convertFramePixelsToWorld(framePixel);
+}
+
+KeyCode engineKey(SDL_Keycode key)
+{
+    switch (key) {
+        // Backspace is the back key as well: it is where a desktop user reaches for "back".
+        case SDLK_ESCAPE:
+        case SDLK_BACKSPACE:
+        case SDLK_AC_BACK:
+            return KeyCode::KEY_BACK;
+        case SDLK_TAB:
+            return KeyCode::KEY_TAB;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            return KeyCode::KEY_ENTER;
+        case SDLK_SPACE:
+            return KeyCode::KEY_SPACE;
+        case SDLK_MENU:
+            return KeyCode::KEY_MENU;
+        case SDLK_LEFT:
+            return KeyCode::KEY_LEFT_ARROW;
+        case SDLK_RIGHT:
+            return KeyCode::KEY_RIGHT_ARROW;
+        case SDLK_UP:
+            return KeyCode::KEY_UP_ARROW;
+        case SDLK_DOWN:
+            return KeyCode::KEY_DOWN_ARROW;
+        default:
+            return KeyCode::KEY_NONE;
+    }
+}
+
+}  // namespace
+
+Vec2 SdlInput::mousePixel(std::uint32_t windowId, int x, int y)
+{
+    // Mouse positions are in window units, which a high-density screen maps to
+    // several pixels each.
+    float scaleX = 1.f, scaleY = 1.f;
+    if (SDL_Window* window = SDL_GetWindowFromID(windowId)) {
+        int width = 0, height = 0, pixelsWide = 0, pixelsHigh = 0;
+        SDL_GetWindowSize(window, &width, &height);
+        SDL_GL_GetDrawableSize(window, &pixelsWide, &pixelsHigh);
+        if (width > 0 && height > 0 && pixelsWide > 0 && pixelsHigh > 0) {
+            scaleX = static_cast<float>(pixelsWide) / static_cast<float>(width);
+            scaleY = static_cast<float>(pixelsHigh) / static_cast<float>(height);
+        }
+    }
+    return Vec2(static_cast<float>(x) * scaleX, static_cast<float>(y) * scaleY);
+}
+
+Vec2 SdlInput::fingerPixel(float x, float y)
+{
+    // Fingers come as fractions of the window.
+    const engine::GLView* view = Director::getInstance()->getOpenGLView();
+    const engine::Size frame = view ? view->getFrameSize() : Director::getInstance()->getWinSize();
+    return Vec2(x * frame.width, y * frame.height);
+}
+
+int SdlInput::fingerTouchId(SDL_FingerID finger, bool create)
+{
+    if (const auto found = fingers_.find(finger); found != fingers_.end()) return found->second;
+    if (!create) return -1;
+    // The smallest id above the mouse's that no finger holds.
+    int id = kMouseTouchId + 1;
+    while (
+        std::any_of(fingers_.begin(), fingers_.end(), [id](const auto& entry) { return entry.second == id; }))
+        ++id;
+    fingers_[finger] = id;
+    return id;
+}
+
+void SdlInput::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            // A touch screen also reports its fingers as a mouse; those come as fingers.
+            if (event.button.which == SDL_TOUCH_MOUSEID || event.button.button != SDL_BUTTON_LEFT) break;
+            if (event.type == SDL_MOUSEBUTTONDOWN)
+                touchDown(kMouseTouchId, mousePixel(event.button.windowID, event.button.x, event.button.y));
+            else
+                touchUp(kMouseTouchId, mousePixel(event.button.windowID, event.button.x, event.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            touchMove(kMouseTouchId, mousePixel(event.motion.windowID, event.motion.x, event.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+            touchDown(fingerTouchId(event.tfinger.fingerId, true),
+                      fingerPixel(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERMOTION:
+            if (const int id = fingerTouchId(event.tfinger.fingerId, false); id >= 0)
+                touchMove(id, fingerPixel(event.tfinger.x, event.tfinger.y));
+            break;
+        case SDL_FINGERUP:
+            if (const int id = fingerTouchId(event.tfinger.fingerId, false); id >= 0) {
+                touchUp(id, fingerPixel(event.tfinger.x, event.tfinger.y));
+                fingers_.erase(event.tfinger.fingerId);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (event.key.repeat) break;
+            if (const KeyCode code = engineKey(event.key.keysym.sym); code != KeyCode::KEY_NONE)
+                key(code, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_WINDOWEVENT:
+            switch (event.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_CLOSE:
+                    close();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_WILLENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_QUIT:
+            close();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlInput::queueTouch(TouchPhase phase, int id, const Vec2& world)
+{
+    Director::getInstance()->getEventDispatcher()->queueTouch(phase, id, world);
+}
+
+void SdlInput::touchDown(int id, const Vec2& framePixel)
+{
+    if (isTouchDown(id)) return;
+    const Vec2 world = toWorld(framePixel);
+    touches_[id] = world;
+    queueTouch(TouchPhase::BEGAN, id, world);
+}
+
+void SdlInput::touchMove(int id, const Vec2& framePixel)
+{
+    const auto found = touches_.find(id);
+    if (found == touches_.end()) return;
+    found->second = toWorld(framePixel);
+    queueTouch(TouchPhase::MOVED, id, found->second);
+}
+
+void SdlInput::touchUp(int id, const Vec2& framePixel)
+{
+    if (!isTouchDown(id)) return;
+    touches_.erase(id);
+    queueTouch(TouchPhase::ENDED, id, toWorld(framePixel));
+}
+
+void SdlInput::cancelTouches()
+{
+    for (const auto& [id, world] : touches_) queueTouch(TouchPhase::CANCELLED, id, world);
+    touches_.clear();
+    fingers_.clear();
+}
+
+void SdlInput::key(KeyCode code, bool pressed)
+{
+    Director::getInstance()->getEventDispatcher()->queueKey(code, pressed);
+}
+
+void SdlInput::pressKey(KeyCode code)
+{
+    key(code, true);
+    key(code, false);
+}
+
+void SdlInput::enterBackground()
+{
+    if (background_) return;
+    background_ = true;
+    cancelTouches();
+    if (engine::Application* application = engine::Application::getInstance())
+        application->applicationDidEnterBackground();
+}
+
+void SdlInput::enterForeground()
+{
+    if (!background_) return;
+    background_ = false;
+    if (engine::Application* application = engine::Application::getInstance())
+        application->applicationWillEnterForeground();
+}
+
+void SdlInput::close()
+{
+    quit_ = true;
+    if (closeNoticeSent_) return;
+    closeNoticeSent_ = true;
+    if (closeNotice_) closeNotice_();
+}

@@ -1,0 +1,133 @@
+#include "host/input_script.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tests/support/temp_dir.h"
+
+using Kind = ScriptEvent::Kind;
+
+TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines)
+{
+    InputScript script;
+    ASSERT_TRUE(
+        script.parse("# a whole game in ten lines\n"
+                     "\n"
+                     "120 tap 0.5 0.6\n"
+                     "  130   down 0.3 0.8   # thumb on the platform\n"
+                     "140 move 0.6 0.8\r\n"
+                     "150 up 1 0\n"
+                     "200 key back\n"
+                     "200 key enter\n"
+                     "260 background\n"
+                     "300 foreground\n"
+                     "310 screenshot shots/after resume.png\n"
+                     "400 quit\n"))
+        << script.getError();
+
+    struct Expected {
+        std::uint64_t frame;
+        Kind kind;
+        float x, y;
+        engine::KeyCode key;
+        std::string path;
+        int line;
+    };
+    const Expected expected[] = {
+        {120, Kind::TAP, 0.5f, 0.6f, engine::KeyCode::KEY_NONE, "", 3},
+        {130, Kind::DOWN, 0.3f, 0.8f, engine::KeyCode::KEY_NONE, "", 4},
+        {140, Kind::MOVE, 0.6f, 0.8f, engine::KeyCode::KEY_NONE, "", 5},
+        {150, Kind::UP, 1.f, 0.f, engine::KeyCode::KEY_NONE, "", 6},
+        {200, Kind::KEY, 0.f, 0.f, engine::KeyCode::KEY_BACK, "", 7},
+        {200, Kind::KEY, 0.f, 0.f, engine::KeyCode::KEY_ENTER, "", 8},
+        {260, Kind::BACKGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 9},
+        {300, Kind::FOREGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 10},
+        {310, Kind::SCREENSHOT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "shots/after resume.png", 11},
+        {400, Kind::QUIT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 12},
+    };
+    ASSERT_EQ(script.getEvents().size(), std::size(expected));
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+        SCOPED_TRACE(i);
+        const ScriptEvent& event = script.getEvents()[i];
+        EXPECT_EQ(event.frame, expected[i].frame);
+        EXPECT_EQ(event.kind, expected[i].kind);
+        EXPECT_FLOAT_EQ(event.point.x, expected[i].x);
+        EXPECT_FLOAT_EQ(event.point.y, expected[i].y);
+        EXPECT_EQ(event.key, expected[i].key);
+        EXPECT_EQ(event.path, expected[i].path);
+        EXPECT_EQ(event.line, expected[i].line);
+    }
+}
+
+TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
+{
+    struct Case {
+        std::string badLine;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"tap 0.5 0.5", "'tap' is not a frame number"},
+        {"0 tap 0.5 0.5", "'0' is not a frame number"},
+        {"-3 tap 0.5 0.5", "'-3' is not a frame number"},
+        {"12.5 tap 0.5 0.5", "'12.5' is not a frame number"},
+        {"20", "an event is missing"},
+        {"20 jump", "unknown event 'jump'"},
+        {"20 TAP 0.5 0.5", "unknown event 'TAP'"},
+        {"20 tap 0.5", "tap needs two fractions"},
+        {"20 tap 0.5 0.5 0.5", "tap needs two fractions"},
+        {"20 tap 1.5 0.5", "tap needs two fractions"},
+        {"20 tap 0.5 -0.1", "tap needs two fractions"},
+        {"20 tap half 0.5", "tap needs two fractions"},
+        {"20 tap nan 0.5", "tap needs two fractions"},
+        {"20 key", "key needs one key name"},
+        {"20 key jump", "key needs one key name"},
+        {"20 key back enter", "key needs one key name"},
+        {"20 quit now", "quit takes nothing after it"},
+        {"20 background 3", "background takes nothing after it"},
+        {"20 screenshot", "screenshot needs a file name"},
+        {"5 key back", "frame 5 comes after frame 10"},
+        {"20 move 0.1 0.1", "move without a touch down"},
+        {"20 up 0.1 0.1", "up without a touch down"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.badLine);
+        InputScript script;
+        // The bad line is the fourth: after a comment, a blank line and a good event.
+        EXPECT_FALSE(script.parse("# test\n\n10 key back\n" + c.badLine + "\n30 quit\n", "moves.txt"));
+        EXPECT_EQ(script.getError().rfind("prismo: moves.txt:4: ", 0), 0u) << script.getError();
+        EXPECT_NE(script.getError().find(c.says), std::string::npos) << script.getError();
+        EXPECT_TRUE(script.getEvents().empty());
+    }
+}
+
+TEST(InputScript, PointerMustComeUpBeforeGoingDownAgain)
+{
+    const char* scripts[] = {
+        "1 down 0.1 0.1\n2 down 0.2 0.2\n",
+        "1 down 0.1 0.1\n2 tap 0.2 0.2\n",
+    };
+    for (const char* text : scripts) {
+        InputScript script;
+        EXPECT_FALSE(script.parse(text));
+        EXPECT_NE(script.getError().find("script:2: "), std::string::npos) << script.getError();
+        EXPECT_NE(script.getError().find("still down"), std::string::npos) << script.getError();
+    }
+}
+
+TEST(InputScript, LoadReadsAFileAndNamesOneItCannotRead)
+{
+    prismo::test::TempDir dir;
+    const std::string path = (dir.path() / "moves.txt").string();
+    std::ofstream(path) << "3 tap 0.5 0.5\n4 fly\n";
+    InputScript script;
+    EXPECT_FALSE(script.load(path));
+    EXPECT_EQ(script.getError(), "prismo: " + path + ":2: unknown event 'fly'");
+
+    std::ofstream(path) << "3 tap 0.5 0.5\n";
+    EXPECT_TRUE(script.load(path)) << script.getError();
+    EXPECT_EQ(script.getEvents().size(), 1u);
+
+    EXPECT_FALSE(script.load((dir.path() / "absent.txt").string()));
+    EXPECT_NE(script.getError().find("absent.txt"), std::string::npos);
+}
