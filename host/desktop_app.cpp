@@ -50,6 +50,13 @@ void printError(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::string absoluteDirectory(const std::string& directory)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    return error ? directory : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 // What the run holds besides the engine's singletons.
@@ -115,16 +122,19 @@ bool DesktopApp::setUp(int& status)
         platform_->hasScript = true;
     }
 
+    // Absolute, so that what the game writes does not depend on the working directory.
+    const std::string dataDirectory = absoluteDirectory(options_.getDataDirectory());
+    const std::string resourceDirectory = absoluteDirectory(options_.getResourceDirectory());
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setWritablePath(options_.getDataDirectory());
-    if (!std::filesystem::is_directory(options_.getDataDirectory())) {
+    files.setWritablePath(dataDirectory);
+    if (!std::filesystem::is_directory(dataDirectory)) {
         printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'");
         status = CommandLine::kUsageError;
         return false;
     }
-    files.setResourceRoot(options_.getResourceDirectory());
-    if (!std::filesystem::is_directory(options_.getResourceDirectory()))
-        engine::log("prismo: no resources at %s", options_.getResourceDirectory().c_str());
+    files.setResourceRoot(resourceDirectory);
+    if (!std::filesystem::is_directory(resourceDirectory))
+        engine::log("prismo: no resources at %s", resourceDirectory.c_str());
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
     engine::random::seed(seed_);

@@ -133,7 +133,11 @@ void SdlInput::handleEvent(const SDL_Event& event)
                 case SDL_WINDOWEVENT_MINIMIZED:
                     enterBackground();
                     break;
+                // A minimised window comes back restored, maximised, or (with some window
+                // managers) only shown again.
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
