@@ -274,16 +274,19 @@ void DesktopApp::finish()
     director->mainLoop(Director::kFixedStep);
 }
 
-bool DesktopApp::takeScreenshot(const std::string& path)
+void DesktopApp::takeScreenshot(const std::string& path)
 {
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!platform_->view || !platform_->view->readPixels(rgba, width, height)) {
-        printError("prismo: cannot take the screenshot " + path + ": the " +
-                   Director::getInstance()->getRenderer()->getBackend().getName() +
-                   " renderer keeps no pixels");
+    if (!platform_->view) {
+        printError("prismo: cannot take the screenshot " + path + ": the null renderer keeps no pixels");
         failed_ = true;
-        return false;
+        return;
+    }
+    if (!platform_->view->readPixels(rgba, width, height)) {
+        printError("prismo: cannot take the screenshot " + path + ": the frame could not be read");
+        failed_ = true;
+        return;
     }
     // What the screen shows is opaque, whatever alpha the frame buffer holds.
     engine::RefPtr<engine::Image> image = engine::Image::create();
@@ -294,22 +297,20 @@ bool DesktopApp::takeScreenshot(const std::string& path)
     if (error || !image->saveToFile(absolute, false)) {
         printError("prismo: cannot write the screenshot " + path);
         failed_ = true;
-        return false;
     }
-    return true;
 }
 
-bool DesktopApp::writeReport()
+void DesktopApp::writeReport()
 {
+    Director* director = Director::getInstance();
+    const engine::Size pixels = director->getOpenGLView()->getFrameSize();
     report_.setField("seed", static_cast<std::int64_t>(seed_));
-    report_.setField("renderer", std::string(Director::getInstance()->getRenderer()->getBackend().getName()));
-    report_.setField("width", options_.getWidth());
-    report_.setField("height", options_.getHeight());
+    report_.setField("renderer", std::string(director->getRenderer()->getBackend().getName()));
+    report_.setField("width", static_cast<int>(pixels.width));
+    report_.setField("height", static_cast<int>(pixels.height));
     if (reportFields_) reportFields_(report_);
     if (!engine::FileUtils::getInstance().writeStringToFile(report_.toJson(), options_.getReportFile())) {
         printError("prismo: cannot write the report " + options_.getReportFile());
         failed_ = true;
-        return false;
     }
-    return true;
 }
