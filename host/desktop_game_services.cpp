@@ -6,6 +6,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "host/desktop_leaderboard_panel.h"
 #include "host/json_text.h"
 
 DesktopGameServices::DesktopGameServices(std::string dataDirectory)
@@ -41,6 +42,7 @@ void DesktopGameServices::showAllLeaderboards()
         presenter_(boards_);
         return;
     }
+    if (DesktopLeaderboardPanel::showOverRunningScene(boards_)) return;
     for (const auto& [name, best] : boards_) engine::log("leaderboard %s: %lld", name.c_str(), best);
 }
 

@@ -13,7 +13,8 @@
 class DesktopGameServices : public GameServicesClient {
 public:
     using Boards = std::map<std::string, long long>;
-    // Shows the boards (the desktop host's panel). Without one they are logged.
+    // Shows the boards in place of the panel over the running scene. With
+    // neither, they are logged.
     using Presenter = std::function<void(const Boards&)>;
 
     // `dataDirectory` ends in '/'.

@@ -35,15 +35,18 @@ MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
 void MoveBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 
 void MoveBy::update(float t)
 {
     if (!target_) return;
+    start_ += target_->getPosition() - previous_;
     // At the end the place is exact, whatever rounding the steps had.
     const Vec2 p = t == 1.f ? start_ + delta_ : start_ + delta_ * t;
     target_->setPosition3D(Vec3(p, target_->getPositionZ()));
+    // Read back: a node that adjusts what it is given must not make the path drift.
+    previous_ = target_->getPosition();
 }
 
 MoveTo* MoveTo::create(float duration, const Vec2& position)
@@ -93,15 +96,17 @@ BezierBy* BezierBy::reverse() const
 void BezierBy::startWithTarget(Node* target)
 {
     ActionInterval::startWithTarget(target);
-    start_ = target->getPosition();
+    start_ = previous_ = target->getPosition();
 }
 
 void BezierBy::update(float t)
 {
     if (!target_) return;
     const Vec2 c1 = config_.controlPoint_1, c2 = config_.controlPoint_2, e = config_.endPosition;
+    start_ += target_->getPosition() - previous_;
     const Vec2 offset = t == 1.f ? e : Vec2(bezierAt(0.f, c1.x, c2.x, e.x, t), bezierAt(0.f, c1.y, c2.y, e.y, t));
-    target_->setPosition(start_ + offset);
+    target_->setPosition3D(Vec3(start_ + offset, target_->getPositionZ()));
+    previous_ = target_->getPosition();
 }
 
 BezierTo* BezierTo::create(float duration, const BezierConfig& config)

@@ -6,6 +6,8 @@
 namespace engine {
 
 // Moves by a distance; the position goes through the node's 3D setter (z is kept).
+// Moves stack: whatever else moves the node while this runs (another move in a spawn,
+// a drag) is added to this action's path rather than overwritten by it.
 class MoveBy : public ActionInterval {
 public:
     static MoveBy* create(float duration, const Vec2& delta);
@@ -21,9 +23,10 @@ protected:
 
     Vec2 delta_;
     Vec2 start_;
+    Vec2 previous_;  // where this action last put the node
 };
 
-// Moves to a place, from wherever the node is when the action starts.
+// Moves to a place, from wherever the node is when the action starts; stacks like MoveBy.
 class MoveTo : public MoveBy {
 public:
     static MoveTo* create(float duration, const Vec2& position);
@@ -46,7 +49,7 @@ struct BezierConfig {
     Vec2 controlPoint_2;
 };
 
-// The curve's points are relative to the start position.
+// The curve's points are relative to the start position. Stacks like MoveBy.
 class BezierBy : public ActionInterval {
 public:
     static BezierBy* create(float duration, const BezierConfig& config);
@@ -62,6 +65,7 @@ protected:
 
     BezierConfig config_;
     Vec2 start_;
+    Vec2 previous_;
 };
 
 // The curve's points are absolute.

@@ -31,13 +31,15 @@ void ScaleTo::startWithTarget(Node* target)
     startY_ = target->getScaleY();
     deltaX_ = endX_ - startX_;
     deltaY_ = endY_ - startY_;
+    finalX_ = endX_;
+    finalY_ = endY_;
 }
 
 void ScaleTo::update(float t)
 {
     if (!target_) return;
     if (t == 1.f) {
-        target_->setScale(startX_ + deltaX_, startY_ + deltaY_);
+        target_->setScale(finalX_, finalY_);
         return;
     }
     target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
@@ -67,8 +69,10 @@ void ScaleBy::startWithTarget(Node* target)
     ActionInterval::startWithTarget(target);
     startX_ = target->getScaleX();
     startY_ = target->getScaleY();
-    deltaX_ = startX_ * endX_ - startX_;
-    deltaY_ = startY_ * endY_ - startY_;
+    finalX_ = startX_ * endX_;
+    finalY_ = startY_ * endY_;
+    deltaX_ = finalX_ - startX_;
+    deltaY_ = finalY_ - startY_;
 }
 
 }  // namespace engine

@@ -21,6 +21,8 @@ protected:
     float startX_ = 1.f, startY_ = 1.f;
     float endX_ = 1.f, endY_ = 1.f;
     float deltaX_ = 0.f, deltaY_ = 0.f;
+    // The scale at the end, set exactly rather than summed from the start and the change.
+    float finalX_ = 1.f, finalY_ = 1.f;
 };
 
 // Multiplies the scale the node has when the action starts.

@@ -57,6 +57,7 @@ public:
     // A render target drawing into a new texture of the given pixel size; its texture id goes
     // to `colorTexture`. 0 when the backend cannot make one.
     virtual RenderTargetId createRenderTarget(int width, int height, TextureId& colorTexture) = 0;
+    // The colour texture outlives its target (sprites may still show it) until deleteTexture.
     virtual void deleteRenderTarget(RenderTargetId target) = 0;
     // Reads the pixels of a render target (RGBA, rows from the top). False when the
     // backend holds no pixels (the null backend) or the target is unknown.

@@ -68,6 +68,8 @@ struct RenderTargetCommand {
     // Size of the target in pixels and of the world it shows in points.
     Size pixelSize;
     Size pointSize;
+    // Where in the target that world lands, in pixels; empty for the whole target.
+    Rect viewport;
 };
 
 // Clears the current target (the screen or a render target).

@@ -47,8 +47,8 @@ void Renderer::addQuads(const Quad* quads, std::size_t count, const AffineTransf
         geometry.firstIndex = static_cast<std::uint32_t>(indices_.size());
         geometry.indexCount = static_cast<std::uint32_t>(n * 6);
         geometry.material = material;
-        vertices_.reserve(vertices_.size() + n * 4);
-        indices_.reserve(indices_.size() + n * 6);
+        // No exact reserve here: it would defeat the vectors' doubling and make
+        // queuing a frame of single quads quadratic.
         for (std::size_t q = 0; q < n; ++q) {
             const Quad& quad = quads[q];
             const auto base = static_cast<std::uint16_t>(q * 4);

@@ -174,6 +174,9 @@ public:
     virtual void draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags);
     // The node-to-world transform of the last visit.
     const AffineTransform& getModelViewTransform() const { return modelViewTransform_; }
+    // Makes the next visit compute the world transform afresh (after the node was drawn
+    // somewhere else, such as into a render texture).
+    void invalidateTransform() { markTransformDirty(); }
 
     // --- actions --------------------------------------------------------------
     Action* runAction(Action* action);

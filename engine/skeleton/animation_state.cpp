@@ -34,19 +34,27 @@ const Animation* AnimationState::find(const std::string& name) const
 
 AnimationState::Track& AnimationState::track(int index)
 {
-    const auto i = static_cast<std::size_t>(std::max(index, 0));
+    const auto i = static_cast<std::size_t>(index);
     if (i >= tracks_.size()) tracks_.resize(i + 1);
     return tracks_[i];
 }
 
+bool AnimationState::validTrack(int trackIndex) const
+{
+    if (trackIndex >= 0 && trackIndex < kMaxTracks) return true;
+    log("Skeleton \"%s\": no track %d", data_.name.c_str(), trackIndex);
+    return false;
+}
+
 bool AnimationState::setAnimation(int trackIndex, const std::string& name, bool loop)
 {
+    if (!validTrack(trackIndex)) return false;
     const Animation* animation = find(name);
     if (!animation) return false;
     Track& t = track(trackIndex);
     t = Track{};
     t.hasCurrent = true;
-    t.current.track = std::max(trackIndex, 0);
+    t.current.track = trackIndex;
     t.current.animation = animation;
     t.current.loop = loop;
     return true;
@@ -54,11 +62,12 @@ bool AnimationState::setAnimation(int trackIndex, const std::string& name, bool 
 
 bool AnimationState::addAnimation(int trackIndex, const std::string& name, bool loop, float delay)
 {
+    if (!validTrack(trackIndex)) return false;
     const Animation* animation = find(name);
     if (!animation) return false;
     Track& t = track(trackIndex);
     TrackEntry entry;
-    entry.track = std::max(trackIndex, 0);
+    entry.track = trackIndex;
     entry.animation = animation;
     entry.loop = loop;
     entry.delay = std::max(delay, 0.f);
@@ -149,8 +158,10 @@ void AnimationState::update(float dt)
     if (scaled <= 0.0) return;
     std::vector<TrackEntry> completed;
     for (Track& t : tracks_) advance(t, scaled, completed);
-    if (!listener_) return;
-    for (const TrackEntry& entry : completed) listener_(entry);
+    if (completed.empty() || !listener_) return;
+    // A copy: the listener may replace itself while it runs.
+    const CompleteListener listener = listener_;
+    for (const TrackEntry& entry : completed) listener(entry);
 }
 
 void AnimationState::apply(Skeleton& skeleton) const

@@ -35,10 +35,15 @@ class AnimationState {
 public:
     using CompleteListener = std::function<void(const TrackEntry& entry)>;
 
+    // Tracks are numbered from 0; a few are plenty, and a stray huge number must not
+    // allocate millions of them.
+    static constexpr int kMaxTracks = 16;
+
     explicit AnimationState(const SkeletonData& data);
 
     // Plays `name` on `track` at once, dropping what played or waited there. False (and
-    // one log line) for an animation the skeleton does not have; nothing changes then.
+    // one log line) for an animation the skeleton does not have or a track outside
+    // 0..kMaxTracks-1; nothing changes then.
     bool setAnimation(int track, const std::string& name, bool loop);
     // Queues `name` to play `delay` seconds after the last entry of the track completes
     // (after `delay` seconds on an empty track). False and one log line for an unknown name.
@@ -73,6 +78,7 @@ private:
     };
 
     const Animation* find(const std::string& name) const;
+    bool validTrack(int track) const;
     Track& track(int index);
     static void advance(Track& track, double dt, std::vector<TrackEntry>& completed);
     static void startNext(Track& track);

@@ -1,14 +1,11 @@
 #include "engine/skeleton/atlas.h"
 
-#include <SDL_image.h>
-
 #include <charconv>
 #include <sstream>
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
-#include "engine/render/renderer.h"
-#include "engine/scene/director.h"
+#include "engine/render/texture_cache.h"
 
 namespace engine {
 
@@ -39,39 +36,6 @@ std::string directoryOf(const std::string& path)
 {
     const auto slash = path.rfind('/');
     return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
-
-// Our pictures are drawn with straight alpha; the renderer blends premultiplied.
-std::vector<std::uint8_t> readPremultipliedRgba(const std::string& path, int& width, int& height)
-{
-    std::vector<std::uint8_t> pixels;
-    SDL_Surface* loaded = IMG_Load(path.c_str());
-    if (!loaded) return pixels;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return pixels;
-    width = rgba->w;
-    height = rgba->h;
-    pixels.resize(static_cast<std::size_t>(width) * height * 4);
-    SDL_LockSurface(rgba);
-    for (int row = 0; row < height; ++row) {
-        const auto* src = static_cast<const std::uint8_t*>(rgba->pixels) + row * rgba->pitch;
-        std::uint8_t* dst = pixels.data() + static_cast<std::size_t>(row) * width * 4;
-        for (int x = 0; x < width; ++x) {
-            const unsigned a = src[x * 4 + 3];
-            for (int c = 0; c < 3; ++c) dst[x * 4 + c] = static_cast<std::uint8_t>((src[x * 4 + c] * a + 127) / 255);
-            dst[x * 4 + 3] = static_cast<std::uint8_t>(a);
-        }
-    }
-    SDL_UnlockSurface(rgba);
-    SDL_FreeSurface(rgba);
-    return pixels;
-}
-
-RenderBackend* currentBackend()
-{
-    Renderer* renderer = Director::getInstance()->getRenderer();
-    return renderer ? &renderer->getBackend() : nullptr;
 }
 
 }  // namespace
@@ -192,14 +156,6 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
     return atlas;
 }
 
-Atlas::~Atlas()
-{
-    // A texture made on a backend that has since been replaced went with it.
-    RenderBackend* backend = currentBackend();
-    for (const PageTexture& texture : textures_)
-        if (texture.id != 0 && texture.backend == backend) backend->deleteTexture(texture.id);
-}
-
 const AtlasRegion* Atlas::findRegion(const std::string& name) const
 {
     for (const AtlasRegion& region : regions_)
@@ -207,24 +163,17 @@ const AtlasRegion* Atlas::findRegion(const std::string& name) const
     return nullptr;
 }
 
-TextureId Atlas::getTexture(int page, RenderBackend& backend) const
+TextureId Atlas::getTexture(int page) const
 {
     if (page < 0 || static_cast<std::size_t>(page) >= textures_.size()) return 0;
-    PageTexture& texture = textures_[static_cast<std::size_t>(page)];
-    if (texture.backend != &backend) texture = PageTexture{&backend, 0, false};
-    if (texture.id != 0 || texture.failed) return texture.id;
-
-    const AtlasPage& info = pages_[static_cast<std::size_t>(page)];
-    int width = 0, height = 0;
-    const std::vector<std::uint8_t> pixels = readPremultipliedRgba(info.path, width, height);
-    if (pixels.empty()) {
-        log("Atlas: cannot read the page picture \"%s\"", info.path.c_str());
-        texture.failed = true;
-        return 0;
-    }
-    texture.id = backend.createTexture(width, height, pixels.data());
-    texture.failed = texture.id == 0;
-    return texture.id;
+    PageTexture& slot = textures_[static_cast<std::size_t>(page)];
+    if (slot.failed) return 0;
+    if (slot.texture && slot.texture->getName() != 0) return slot.texture->getName();
+    // The cache logs the file it could not read; a page that failed once is not retried
+    // every frame.
+    slot.texture = TextureCache::getInstance().addImage(pages_[static_cast<std::size_t>(page)].path);
+    slot.failed = !slot.texture;
+    return slot.texture ? slot.texture->getName() : 0;
 }
 
 }  // namespace engine

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/ref_ptr.h"
 #include "engine/render/render_types.h"
+#include "engine/render/texture2d.h"
 
 namespace engine {
-
-class RenderBackend;
 
 // One picture of an atlas.
 struct AtlasPage {
@@ -49,8 +49,8 @@ struct AtlasRegion {
 //     orig: 184, 224         whole picture size (default: the packed size)
 //     offset: 2, 2           packed part inside the whole picture (default: 0, 0)
 //
-// A blank line ends a page; `#` starts a comment line. The page textures are made the
-// first time they are drawn, on the backend that draws them.
+// A blank line ends a page; `#` starts a comment line. The page pictures are loaded
+// through the texture cache the first time they are drawn.
 class Atlas {
 public:
     // Null (and one log line naming the file) when the file is missing or malformed.
@@ -60,7 +60,6 @@ public:
     static std::shared_ptr<Atlas> parse(const std::string& text, const std::string& directory,
                                         std::string& error);
 
-    ~Atlas();
     Atlas(const Atlas&) = delete;
     Atlas& operator=(const Atlas&) = delete;
 
@@ -69,16 +68,15 @@ public:
     // Null for a name the atlas does not hold.
     const AtlasRegion* findRegion(const std::string& name) const;
 
-    // The page's texture on `backend`, loaded on first use; 0 (and one log line) when its
-    // picture cannot be read.
-    TextureId getTexture(int page, RenderBackend& backend) const;
+    // The page's texture, loaded on first use (and again after the renderer changed
+    // backend); 0 when its picture cannot be read, which is logged once.
+    TextureId getTexture(int page) const;
 
 private:
     Atlas() = default;
 
     struct PageTexture {
-        RenderBackend* backend = nullptr;
-        TextureId id = 0;
+        RefPtr<Texture2D> texture;
         bool failed = false;
     };
 

@@ -178,7 +178,7 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transfor
         if (!attachment || !attachment->region) continue;
         const float a = slot.color.a * (attachment->color.a / 255.f) * nodeA;
         if (a <= 0.f) continue;
-        const TextureId texture = atlas.getTexture(attachment->region->page, renderer.getBackend());
+        const TextureId texture = atlas.getTexture(attachment->region->page);
         if (texture == 0) continue;
         if (!skeleton_->computeQuad(slot, corners)) continue;
 

@@ -6,6 +6,11 @@
 #include "engine/scene/director.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "engine/skeleton/atlas.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_binary.h"
+#include "engine/skeleton/skeleton_data.h"
+#include "engine/skeleton/skeleton_json.h"
 
 namespace {
 
@@ -39,6 +44,8 @@ void SpaceDirector::destroyInstance()
 {
     instanceSlot().reset();
 }
+
+SpaceDirector::~SpaceDirector() = default;
 
 SpaceDirector::SpaceDirector()
 {
@@ -159,6 +166,38 @@ std::string SpaceDirector::get_full_atlas_path(const std::string& folder, const 
     const std::string scaleFolder = atlasScaleFolder(fullScale);
     const std::string subfolder = scaleFolder.empty() ? std::string() : scaleFolder + "/";
     return resolve(folder + subfolder + name + ".atlas");
+}
+
+void SpaceDirector::preload_spine_json_data(const std::string& folder, const std::string& name, bool compact,
+                                            bool fullScale)
+{
+    if (skeletonCache.count(name) > 0) return;
+    const std::string skeletonPath = get_full_skeleton_path(folder, name, compact);
+    const std::shared_ptr<engine::Atlas> atlas =
+        engine::Atlas::createFromFile(get_full_atlas_path(folder, name, fullScale));
+    std::unique_ptr<engine::SkeletonData> data =
+        compact ? engine::SkeletonBinary(atlas, 1.f).readSkeletonDataFile(skeletonPath)
+                : engine::SkeletonJson(atlas, 1.f).readSkeletonDataFile(skeletonPath);
+    if (data) skeletonCache.emplace(name, std::move(data));
+}
+
+engine::SkeletonAnimation* SpaceDirector::get_spine_skeleton_animation(const std::string& folder,
+                                                                       const std::string& name, bool compact,
+                                                                       bool fullScale)
+{
+    if (const engine::SkeletonData* data = get_spine_data_from_cache(name)) {
+        return engine::SkeletonAnimation::createWithData(data);
+    }
+    const std::string skeletonPath = get_full_skeleton_path(folder, name, compact);
+    const std::string atlasPath = get_full_atlas_path(folder, name, fullScale);
+    return compact ? engine::SkeletonAnimation::createWithBinaryFile(skeletonPath, atlasPath, 1.f)
+                   : engine::SkeletonAnimation::createWithJsonFile(skeletonPath, atlasPath, 1.f);
+}
+
+const engine::SkeletonData* SpaceDirector::get_spine_data_from_cache(const std::string& name) const
+{
+    const auto it = skeletonCache.find(name);
+    return it == skeletonCache.end() ? nullptr : it->second.get();
 }
 
 void SpaceDirector::flashScreen(const std::function<void()>& callback)

@@ -1,11 +1,17 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/geometry.h"
+
+namespace engine {
+class SkeletonAnimation;
+class SkeletonData;
+}  // namespace engine
 
 // The screen profile of the device. The shorter side of the frame in pixels puts
 // the device in one of three classes (1: up to 320, 2: up to 768, 3: above), and
@@ -20,7 +26,7 @@ public:
     // Only tests use it: the game keeps one profile for the life of the process.
     static void destroyInstance();
 
-    virtual ~SpaceDirector() = default;
+    virtual ~SpaceDirector();
     SpaceDirector(const SpaceDirector&) = delete;
     SpaceDirector& operator=(const SpaceDirector&) = delete;
 
@@ -40,6 +46,19 @@ public:
     // The largest 9:16 box in the visible area at the time of construction.
     engine::Size getFHDAspectSize() const { return fhdAspectSize; }
 
+    // Reads a skeleton and its atlas into the cache under `name` (the folder is not
+    // part of the key). A name already cached keeps its first data; a skeleton that
+    // does not read is not cached, so later requests go to its files again.
+    void preload_spine_json_data(const std::string& folder, const std::string& name, bool compact,
+                                 bool fullScale);
+    // A new skeleton node: on the cached data when `name` was preloaded, else read
+    // from its files.
+    engine::SkeletonAnimation* get_spine_skeleton_animation(const std::string& folder,
+                                                            const std::string& name, bool compact,
+                                                            bool fullScale);
+    // The cached data of `name`, or null.
+    const engine::SkeletonData* get_spine_data_from_cache(const std::string& name) const;
+
     // folder + name + ".skel" (compact) or ".json", resolved through the resource lookup.
     std::string get_full_skeleton_path(const std::string& folder, const std::string& name, bool compact);
     // folder + scale folder + "/" + name + ".atlas", resolved the same way. Class 3
@@ -56,6 +75,8 @@ private:
     // The atlas scale folder of the class; empty for none.
     std::string atlasScaleFolder(bool fullScale);
 
+    // Read once, shared by every node built on them, kept for the life of the process.
+    std::map<std::string, std::unique_ptr<engine::SkeletonData>> skeletonCache;
     engine::Size deviceSize;
     engine::Size fhdAspectSize;
 };

@@ -11,6 +11,7 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "game/app/space_director.h"
+#include "game/gameplay/sp_physics_sprite.h"
 
 namespace {
 
@@ -229,6 +230,18 @@ PhysicsShapeCache* PhysicsShapeCache::sharedPhysicsShapeCache()
 {
     static const std::unique_ptr<PhysicsShapeCache> instance(new PhysicsShapeCache());
     return instance.get();
+}
+
+void PhysicsShapeCache::addShapesWitNameAndSprite(const std::string& shapeFile, const std::string& shapeName,
+                                                  SPPhysicsSprite* sprite)
+{
+    if (!sprite) return;
+    SpriteFit fit;
+    fit.boundingSize = sprite->getBoundingBox().size;
+    fit.anchorPoint = sprite->getAnchorPoint();
+    fit.scaleX = sprite->getScaleX();
+    fit.scaleY = sprite->getScaleY();
+    addShapesToBody(shapeFile, shapeName, sprite->getBody(), fit);
 }
 
 void PhysicsShapeCache::addShapesToBody(const std::string& shapeFile, const std::string& shapeName,

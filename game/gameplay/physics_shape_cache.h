@@ -5,6 +5,7 @@
 #include "engine/base/geometry.h"
 
 class b2Body;
+class SPPhysicsSprite;
 
 // Adds the collision outlines authored in the shape file to bodies. The file is a
 // property list: "bodies" maps a shape name to its fixtures, each a list of convex
@@ -26,10 +27,13 @@ public:
 
     static PhysicsShapeCache* sharedPhysicsShapeCache();
 
-    // Adds the fixtures of `shapeName` in `shapeFile` to `body`, fitted to what the
-    // body stands for. An unknown name adds nothing. A fixture with a missing or
-    // mistyped key, or a polygon Box2D cannot hold, is left out with one log line
-    // naming the shape; the other fixtures are still added.
+    // Adds the fixtures of `shapeName` in `shapeFile` to the sprite's body, fitted to
+    // the sprite's scale, anchor point and flips. An unknown name adds nothing. A
+    // fixture with a missing or mistyped key, or a polygon Box2D cannot hold, is left
+    // out with one log line naming the shape; the other fixtures are still added.
+    void addShapesWitNameAndSprite(const std::string& shapeFile, const std::string& shapeName,
+                                   SPPhysicsSprite* sprite);
+    // The same for a body and the fit of whatever it stands for.
     void addShapesToBody(const std::string& shapeFile, const std::string& shapeName, b2Body* body,
                          const SpriteFit& fit);
 

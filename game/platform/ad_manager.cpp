@@ -44,7 +44,8 @@ void AdManager::show_VideoAd(WATCH_VIDEO_TYPE type)
         audio->pauseAllEffects();
     }
     auto self = getInstance();
-    PlatformManager::showVideoAds([self](const char* tag, int state) { self->callback_ad_video(tag, state); });
+    PlatformManager::showVideoAds(
+        [self](const char* tag, int state) { self->callback_ad_video(tag, state); });
 }
 
 void AdManager::callback_ad_video(const char* /*tag*/, int state)
@@ -53,24 +54,24 @@ void AdManager::callback_ad_video(const char* /*tag*/, int state)
     // change the current type; the report belongs to the type it came for.
     const WATCH_VIDEO_TYPE type = currentType_;
     switch (state) {
-    case VIDEO_STATE_COMPLETED:
-        resumeAudio();
-        tellDelegate(type, VIDEO_STATE_COMPLETED);
-        if (type == VIDEO_TYPE_ADDITIONAL_BALLS)
-            AnalyticsLogger::getInstance()->logEvent("AD_STATS", "VIDEO_AD_BALL", "Watched", 0);
-        else if (type == VIDEO_TYPE_CONTINUE)
-            AnalyticsLogger::getInstance()->logEvent("AD_STATS", "VIDEO_AD_CONTINUE", "Watched", 0);
-        break;
-    case VIDEO_STATE_INCOMPLETE:
-    case VIDEO_STATE_ENDED:
-        resumeAudio();
-        tellDelegate(type, static_cast<WATCH_VIDEO_STATE>(state));
-        break;
-    case VIDEO_STATE_AVAILABLE:
-        tellDelegate(type, VIDEO_STATE_AVAILABLE);
-        break;
-    default:
-        break;
+        case VIDEO_STATE_COMPLETED:
+            resumeAudio();
+            tellDelegate(type, VIDEO_STATE_COMPLETED);
+            if (type == VIDEO_TYPE_ADDITIONAL_BALLS)
+                AnalyticsLogger::getInstance()->logEvent("AD_STATS", "VIDEO_AD_BALL", "Watched", 0);
+            else if (type == VIDEO_TYPE_CONTINUE)
+                AnalyticsLogger::getInstance()->logEvent("AD_STATS", "VIDEO_AD_CONTINUE", "Watched", 0);
+            break;
+        case VIDEO_STATE_INCOMPLETE:
+        case VIDEO_STATE_ENDED:
+            resumeAudio();
+            tellDelegate(type, static_cast<WATCH_VIDEO_STATE>(state));
+            break;
+        case VIDEO_STATE_AVAILABLE:
+            tellDelegate(type, VIDEO_STATE_AVAILABLE);
+            break;
+        default:
+            break;
     }
 }
 

@@ -68,6 +68,8 @@ bool Gles2Backend::init()
     whiteTexture_ = makeTexture(1, 1, white);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    // Drawing may come before the first frame (a render texture flushed at start-up).
+    resetState();
     return true;
 }
 
@@ -93,18 +95,7 @@ void Gles2Backend::beginFrame(const FrameSetup& setup)
     surface_.viewport = setup.viewport;
     surface_.world = setup.worldPoints;
     // Whatever touched GL between frames, start from a known state.
-    boundTexture_ = 0;
-    usedProgram_ = 0;
-    blend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
-    glDisable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glActiveTexture(GL_TEXTURE0);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glStencilMask(0xFF);
-    glEnableVertexAttribArray(Gles2Program::kPositionAttribute);
-    glEnableVertexAttribArray(Gles2Program::kColorAttribute);
-    glEnableVertexAttribArray(Gles2Program::kTexCoordAttribute);
+    resetState();
     // The whole surface is cleared, borders included.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDisable(GL_SCISSOR_TEST);
@@ -117,6 +108,22 @@ void Gles2Backend::beginFrame(const FrameSetup& setup)
 }
 
 void Gles2Backend::endFrame() { glFlush(); }
+
+void Gles2Backend::resetState()
+{
+    boundTexture_ = 0;
+    usedProgram_ = 0;
+    blend_ = BlendFunc{0xFFFFFFFFu, 0xFFFFFFFFu};
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glActiveTexture(GL_TEXTURE0);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glStencilMask(0xFF);
+    glEnableVertexAttribArray(Gles2Program::kPositionAttribute);
+    glEnableVertexAttribArray(Gles2Program::kColorAttribute);
+    glEnableVertexAttribArray(Gles2Program::kTexCoordAttribute);
+}
 
 void Gles2Backend::applySurface()
 {
@@ -151,14 +158,17 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
     const auto it = targets_.find(command.target);
     if (it == targets_.end()) {
         log("GLES2: drawing into unknown render target %u", command.target);
-        // Still pair the coming End with something: draw on where we are.
+        // Pair the coming End, and let nothing meant for the target land on the screen.
         surfaceStack_.push_back(surface_);
+        surface_.discard = true;
         return;
     }
     surfaceStack_.push_back(surface_);
     surface_ = Surface{};
     surface_.framebuffer = it->second.framebuffer;
-    surface_.viewport = Rect(0.f, 0.f, static_cast<float>(it->second.width), static_cast<float>(it->second.height));
+    surface_.viewport = command.viewport.size.width > 0.f && command.viewport.size.height > 0.f
+                            ? command.viewport
+                            : Rect(0.f, 0.f, static_cast<float>(it->second.width), static_cast<float>(it->second.height));
     surface_.world = command.pointSize.width > 0.f && command.pointSize.height > 0.f
                          ? command.pointSize
                          : Size(static_cast<float>(it->second.width), static_cast<float>(it->second.height));
@@ -167,6 +177,7 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
 
 void Gles2Backend::clear(const ClearCommand& command)
 {
+    if (surface_.discard) return;
     GLbitfield bits = 0;
     if (command.clearColor) {
         glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
@@ -295,7 +306,7 @@ void Gles2Backend::useProgram(Gles2Program& program)
 
 void Gles2Backend::draw(const DrawBatch& batch)
 {
-    if (!batch.vertices || batch.vertexCount == 0) return;
+    if (!batch.vertices || batch.vertexCount == 0 || surface_.discard) return;
     float alphaThreshold = 0.f;
     Gles2Program* program = programFor(batch.material, alphaThreshold);
     if (!program) return;
@@ -425,7 +436,6 @@ void Gles2Backend::deleteRenderTarget(RenderTargetId target)
     if (surface_.framebuffer == it->second.framebuffer) surface_.framebuffer = 0;
     glDeleteFramebuffers(1, &it->second.framebuffer);
     if (it->second.stencil) glDeleteRenderbuffers(1, &it->second.stencil);
-    deleteTexture(it->second.texture);
     targets_.erase(it);
 }
 

@@ -54,6 +54,8 @@ private:
         bool scissorEnabled = false;
         Rect scissorPixels;
         std::vector<StencilLevel> stencil;
+        // Drawing into a target that is gone goes nowhere.
+        bool discard = false;
     };
     struct Target {
         GLuint framebuffer = 0;
@@ -65,6 +67,7 @@ private:
 
     Gles2Backend() = default;
     bool init();
+    void resetState();
     void applySurface();
     void applyStencil();
     Gles2Program* programFor(const Material& material, float& alphaThreshold);

@@ -58,7 +58,6 @@ void NullBackend::deleteRenderTarget(RenderTargetId target)
 {
     const auto it = targets_.find(target);
     if (it == targets_.end()) return;
-    textures_.erase(it->second);
     targets_.erase(it);
 }
 

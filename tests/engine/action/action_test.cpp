@@ -169,6 +169,8 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
          615, posX, 10},
         {"repeat forever never ends", [] { return RepeatForever::create(move100(0.1f)); }, 600, running, 1},
         {"scale to", [] { return ScaleTo::create(0.5f, 3.f); }, 15, scale, 2},
+        {"scale to lands exactly", [] { return ScaleTo::create(0.5f, 0.07f); }, 30, scale, 0.07f, 0.f,
+         [](Node* n) { n->setScale(0.3f); }},
         {"scale by multiplies the start", [] { return ScaleBy::create(0.5f, 2.f); }, 30, scale, 3, 1e-3f,
          [](Node* n) { n->setScale(1.5f); }},
         {"rotate to goes the short way", [] { return RotateTo::create(0.5f, 270.f); }, 30, rotation, -90},
@@ -212,6 +214,23 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
          posY, 0, 0.f, [](Node* n) { n->setPosition(-40, 300); }},
         {"bezier by is relative", [] { return BezierBy::create(0.5f, curve()); }, 30, posX, 110, 0.f,
          [](Node* n) { n->setPosition(10, 10); }},
+        {"moves in a spawn add up",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(0, 40)),
+                                  nullptr);
+         },
+         30, posX, 30},
+        {"moves in a spawn add up, other axis",
+         [] {
+             return Spawn::create(MoveBy::create(0.5f, Vec2(30, 0)), MoveTo::create(0.5f, Vec2(0, 40)),
+                                  nullptr);
+         },
+         30, posY, 40},
+        {"a bezier and a move in a spawn add up",
+         [] {
+             return Spawn::create(BezierBy::create(0.5f, curve()), MoveBy::create(0.5f, Vec2(0, 5)), nullptr);
+         },
+         30, posY, 5},
         {"speed doubles", [] { return Speed::create(MoveBy::create(1.f, Vec2(60, 0)), 2.f); }, 30, posX, 60},
         {"speed ends with its action", [] { return Speed::create(MoveBy::create(1.f, Vec2(60, 0)), 2.f); },
          30, running, 0},
@@ -230,6 +249,18 @@ TEST_F(ActionTest, ValuesAtFramesUnderTheFixedStep)
         EXPECT_NEAR(c.read(node), c.expected, c.tolerance);
         node->removeFromParent();
     }
+}
+
+TEST_F(ActionTest, AMoveKeepsWhatElseMovedTheNodeMeanwhile)
+{
+    Node* node = Node::create();
+    scene()->addChild(node);
+    node->runAction(MoveBy::create(0.5f, Vec2(60, 0)));
+    step(15);
+    node->setPosition(node->getPosition() + Vec2(0, 7));  // a drag, a push
+    step(15);
+    EXPECT_NEAR(node->getPositionX(), 60.f, 1e-3f);
+    EXPECT_NEAR(node->getPositionY(), 7.f, 1e-3f);
 }
 
 TEST_F(ActionTest, DurationsEndOnTheirFrame)

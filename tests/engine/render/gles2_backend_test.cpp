@@ -156,6 +156,7 @@ TEST_F(Gles2BackendTest, RenderTargetHoldsWhatWasDrawnIntoItTopRowFirst)
     EXPECT_TRUE(colorNear(pixelAt(20, 4), Color4B(0, 0, 0, 255)));
     EXPECT_FALSE(backend.readPixels(target, 32, 8, rgba));
     backend.deleteRenderTarget(target);
+    backend.deleteTexture(texture);
     EXPECT_FALSE(backend.readPixels(target, 16, 8, rgba));
 }
 

@@ -8,7 +8,10 @@
 #include "engine/platform/gl_view.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
+#include "engine/skeleton/skeleton_animation.h"
+#include "engine/skeleton/skeleton_data.h"
 #include "tests/support/director_fixture.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -146,6 +149,69 @@ TEST_F(SpaceDirectorTest, ResolvesPathsThroughTheResourceSearchPaths)
               root.str() + "spine/logo/logo.skel");
     EXPECT_EQ(profile->get_full_atlas_path("spine/logo/", "logo", true),
               root.str() + "HDR/spine/logo/1/logo.atlas");
+}
+
+// Writes a one-bone skeleton named `skeletonName` as folder/logo.json, with its atlas.
+void writeSkeleton(const std::filesystem::path& folder, const std::string& skeletonName)
+{
+    std::filesystem::create_directories(folder / "0.5");
+    std::ofstream(folder / "logo.json")
+        << R"({"skeleton": {"name": ")" << skeletonName
+        << R"("}, "bones": [{"name": "root"}], "slots": [], "animations": {}})";
+    std::ofstream(folder / "0.5" / "logo.atlas") << "logo.png\nsize: 4, 4\nP\n  xy: 0, 0\n  size: 4, 4\n";
+}
+
+TEST_F(SpaceDirectorTest, CachesSkeletonsByNameAndBuildsNodesOnTheCachedData)
+{
+    prismo::test::TempDir root;
+    writeSkeleton(root.path() / "spine/first", "first");
+    writeSkeleton(root.path() / "spine/second", "second");
+    engine::FileUtils::getInstance().setResourceRoot(root.str());
+    auto profile = deviceWithFrame(Size(640, 1136));
+
+    EXPECT_EQ(profile->get_spine_data_from_cache("logo"), nullptr);
+    profile->preload_spine_json_data("spine/first/", "logo", false, false);
+    const engine::SkeletonData* cached = profile->get_spine_data_from_cache("logo");
+    ASSERT_NE(cached, nullptr);
+    EXPECT_EQ(cached->name, "first");
+
+    // The key is the name alone: another folder under the same name keeps the first data.
+    profile->preload_spine_json_data("spine/second/", "logo", false, false);
+    EXPECT_EQ(profile->get_spine_data_from_cache("logo"), cached);
+
+    engine::SkeletonAnimation* a =
+        profile->get_spine_skeleton_animation("spine/second/", "logo", false, false);
+    engine::SkeletonAnimation* b =
+        profile->get_spine_skeleton_animation("spine/second/", "logo", false, false);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->getSkeletonData(), cached);
+    EXPECT_EQ(b->getSkeletonData(), cached);
+}
+
+TEST_F(SpaceDirectorTest, ASkeletonNeverPreloadedIsReadFromItsFilesEachTime)
+{
+    prismo::test::TempDir root;
+    writeSkeleton(root.path() / "spine/other", "other");
+    engine::FileUtils::getInstance().setResourceRoot(root.str());
+    auto profile = deviceWithFrame(Size(640, 1136));
+
+    engine::SkeletonAnimation* a =
+        profile->get_spine_skeleton_animation("spine/other/", "logo", false, false);
+    engine::SkeletonAnimation* b =
+        profile->get_spine_skeleton_animation("spine/other/", "logo", false, false);
+    ASSERT_TRUE(a && b && a->isLoaded() && b->isLoaded());
+    EXPECT_EQ(a->getSkeletonData()->name, "other");
+    EXPECT_NE(a->getSkeletonData(), b->getSkeletonData());
+    EXPECT_EQ(profile->get_spine_data_from_cache("logo"), nullptr);
+
+    // A skeleton that does not read is not cached; its node draws nothing.
+    prismo::test::LogCapture log;
+    profile->preload_spine_json_data("spine/missing/", "gone", false, false);
+    EXPECT_EQ(profile->get_spine_data_from_cache("gone"), nullptr);
+    engine::SkeletonAnimation* missing =
+        profile->get_spine_skeleton_animation("spine/missing/", "gone", true, false);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_FALSE(missing->isLoaded());
 }
 
 TEST_F(SpaceDirectorTest, FlashesWhiteOverTheRunningSceneAndThenCallsBack)

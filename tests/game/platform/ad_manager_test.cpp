@@ -58,11 +58,20 @@ protected:
         std::vector<std::string> steps;
         for (const auto& call : audio->calls()) {
             switch (call.kind) {
-            case AudioCall::Kind::PauseMusic: steps.push_back("pause music"); break;
-            case AudioCall::Kind::PauseAllEffects: steps.push_back("pause effects"); break;
-            case AudioCall::Kind::ResumeMusic: steps.push_back("resume music"); break;
-            case AudioCall::Kind::ResumeAllEffects: steps.push_back("resume effects"); break;
-            default: break;
+                case AudioCall::Kind::PauseMusic:
+                    steps.push_back("pause music");
+                    break;
+                case AudioCall::Kind::PauseAllEffects:
+                    steps.push_back("pause effects");
+                    break;
+                case AudioCall::Kind::ResumeMusic:
+                    steps.push_back("resume music");
+                    break;
+                case AudioCall::Kind::ResumeAllEffects:
+                    steps.push_back("resume effects");
+                    break;
+                default:
+                    break;
             }
         }
         return steps;
@@ -111,6 +120,7 @@ TEST_F(AdManagerTest, ReportsAfterARequestReachTheDelegateAudioAndAnalyticsByTyp
     };
     const auto show = [](WATCH_VIDEO_TYPE type) { return [type](AdManager& m) { m.show_VideoAd(type); }; };
     const auto fetch = [](WATCH_VIDEO_TYPE type) { return [type](AdManager& m) { m.fetch_VideoAd(type); }; };
+    // clang-format off
     const Case cases[] = {
         {"continue watched", true, show(VIDEO_TYPE_CONTINUE), 0, true, {{3, 0}},
          {"AD_STATS/VIDEO_AD_CONTINUE/Watched/0"}, kPausedAndResumed, kShowCalls},
@@ -135,6 +145,7 @@ TEST_F(AdManagerTest, ReportsAfterARequestReachTheDelegateAudioAndAnalyticsByTyp
         {"watched after a fetch logs nothing", false, fetch(VIDEO_TYPE_NONE), 0, true, {{1, 0}}, {}, kResumed,
          {"isHeyzapAvailable", "fetchHeyzapVideoAd"}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         setVideoReady(c.ready);

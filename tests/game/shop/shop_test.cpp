@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <set>
+#include <vector>
 
 TEST(ShopCatalogueTest, PathsAndNames)
 {
@@ -48,4 +49,20 @@ TEST(ShopCatalogueTest, ItemsInShopOrderWithoutUnofferedSkins)
     EXPECT_EQ(Shop::getItems(SHOP_CATEGORY_BALLS), items);
     EXPECT_TRUE(Shop::getItems(static_cast<SHOP_ITEMS_CATEGORY>(1)).empty());
     EXPECT_TRUE(Shop::getItems(static_cast<SHOP_ITEMS_CATEGORY>(-2)).empty());
+}
+
+TEST(ShopCatalogueTest, EveryPlacedSkinInItsCell)
+{
+    // Cell by cell, row by row, three a row.
+    const std::vector<SHOP_ITEM> grid = {
+        SHOP_ITEM_DEFAULT, SHOP_ITEM_HEARTY,  SHOP_ITEM_SHUTTER, SHOP_ITEM_MOON,    SHOP_ITEM_BOLT,
+        SHOP_ITEM_DROP,    SHOP_ITEM_COSY,    SHOP_ITEM_BATSY,   SHOP_ITEM_BOWLY,   SHOP_ITEM_SLEEK,
+        SHOP_ITEM_PICK,    SHOP_ITEM_RADIO,   SHOP_ITEM_HEAD,    SHOP_ITEM_TWISTY,  SHOP_ITEM_LEAFY,
+        SHOP_ITEM_SHROOM,  SHOP_ITEM_DIAMOND, SHOP_ITEM_SUNNY,   SHOP_ITEM_TOMATO,  SHOP_ITEM_SPADES,
+        SHOP_ITEM_STARRY,  SHOP_ITEM_SHURIKEN, SHOP_ITEM_MOUSEY, SHOP_ITEM_WINDY,   SHOP_ITEM_TOOTH,
+        SHOP_ITEM_SQUARE,  SHOP_ITEM_LOUD,    SHOP_ITEM_CREST,   SHOP_ITEM_TENNIS,  SHOP_ITEM_CLOVER,
+        SHOP_ITEM_GHOST,   SHOP_ITEM_FLAME,   SHOP_ITEM_ACORN,   SHOP_ITEM_ROYAL,   SHOP_ITEM_BALLOON,
+        SHOP_ITEM_ALIEN,
+    };
+    EXPECT_EQ(Shop::getItems(SHOP_CATEGORY_ALL), grid);
 }

@@ -1,0 +1,1 @@
+"""Generators for Prismo's pictures, physics outlines and sounds."""

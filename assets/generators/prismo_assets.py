@@ -1,0 +1,90 @@
+#!/usr/bin/env python3
+"""The art pipeline's one entry point; the build calls it, and so can you.
+
+  prismo_assets.py manifest             pictures as "path width height" (HDR pixels)
+  prismo_assets.py sounds               the sound names
+  prismo_assets.py svg DIR              writes every picture's SVG under DIR (only changed files)
+  prismo_assets.py raster SVG W H OUT_HDR OUT_HD OUT_SD   one picture at the three resolutions
+  prismo_assets.py physics FILE         writes the shape file
+  prismo_assets.py sound NAME FILE      synthesises one sound as MP3
+  prismo_assets.py contact-sheet RESOURCES FILE   HD pictures on one sheet
+  prismo_assets.py check                prints how the playfield geometry plays
+"""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+
+from prismo_art import catalog  # noqa: E402
+
+
+def write_if_changed(path, text):
+    try:
+        with open(path, encoding="utf-8") as f:
+            if f.read() == text:
+                return False
+    except OSError:
+        pass
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    tmp = path + ".tmp"
+    with open(tmp, "w", encoding="utf-8") as f:
+        f.write(text)
+    os.replace(tmp, path)
+    return True
+
+
+def raster(svg_path, width, height, outputs):
+    """HDR at full size, HD at a half, SD at a quarter; all three at once."""
+    import subprocess
+    procs = []
+    for out, div in zip(outputs, (1, 2, 4)):
+        os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
+        procs.append(subprocess.Popen(["rsvg-convert", "-w", str(width // div), "-h", str(height // div),
+                                       "-o", out, svg_path]))
+    failed = [p.args for p in procs if p.wait() != 0]
+    for args in failed:
+        print("raster: failed: %s" % " ".join(args), file=sys.stderr)
+    return 1 if failed else 0
+
+
+def main(argv):
+    if len(argv) < 2:
+        print(__doc__, file=sys.stderr)
+        return 2
+    cmd, args = argv[1], argv[2:]
+    if cmd == "manifest":
+        for pic in catalog.pictures():
+            print("%s %d %d" % (pic.path, pic.width, pic.height))
+    elif cmd == "sounds":
+        from prismo_art import sounds
+        for name in sounds.names():
+            print(name)
+    elif cmd == "svg":
+        out_dir = args[0]
+        changed = 0
+        for pic in catalog.pictures():
+            changed += write_if_changed(os.path.join(out_dir, pic.path[:-4] + ".svg"), pic.svg())
+        print("svg: %d of %d pictures changed" % (changed, len(catalog.pictures())))
+    elif cmd == "raster":
+        return raster(args[0], int(args[1]), int(args[2]), args[3:6])
+    elif cmd == "physics":
+        from prismo_art import physics, playfield
+        write_if_changed(args[0], physics.plist(playfield.bodies()))
+    elif cmd == "sound":
+        from prismo_art import sounds
+        sounds.build(args[0], args[1])
+    elif cmd == "contact-sheet":
+        from prismo_art import contact_sheet
+        contact_sheet.build(args[0], args[1])
+    elif cmd == "check":
+        from prismo_art import check
+        return check.report()
+    else:
+        print(__doc__, file=sys.stderr)
+        return 2
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

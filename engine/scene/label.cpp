@@ -1,0 +1,305 @@
+#include "engine/scene/label.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "engine/base/log.h"
+#include "engine/io/file_utils.h"
+#include "engine/render/image.h"
+#include "engine/render/texture2d.h"
+#include "engine/scene/director.h"
+#include "engine/scene/sprite.h"
+
+namespace engine {
+
+namespace {
+
+std::string& systemFontFile()
+{
+    static std::string file = "fonts/Comfortaa-Regular.ttf";
+    return file;
+}
+
+// Fonts stay open for the process: a game uses a handful, at a handful of sizes.
+class FontCache {
+public:
+    static FontCache& get()
+    {
+        static FontCache cache;
+        return cache;
+    }
+
+    // The font of a file at a pixel size, falling back to the system fonts; null when
+    // nothing opens.
+    TTF_Font* font(const std::string& file, int pixelSize)
+    {
+        if (!ready_) return nullptr;
+        if (TTF_Font* found = open(file, pixelSize)) return found;
+        if (failed_.insert(file).second) log("Label: cannot open the font \"%s\"; using the system font", file.c_str());
+        for (const std::string& fallback : {systemFontFile(), std::string("fonts/Comfortaa-Regular.ttf"),
+                                            std::string("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"),
+                                            std::string("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf")})
+            if (TTF_Font* found = open(fallback, pixelSize)) return found;
+        if (failed_.insert("").second) log("Label: no system font either; text is not drawn");
+        return nullptr;
+    }
+
+private:
+    FontCache()
+    {
+        ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+        if (!ready_) log("Label: the TrueType library failed to start: %s", TTF_GetError());
+    }
+
+    TTF_Font* open(const std::string& file, int pixelSize)
+    {
+        if (file.empty()) return nullptr;
+        const std::string path = FileUtils::getInstance().fullPathForFilename(file);
+        if (path.empty()) return nullptr;
+        const auto key = std::make_pair(path, pixelSize);
+        if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
+        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        if (font) fonts_[key] = font;
+        return font;
+    }
+
+    bool ready_ = false;
+    std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
+    std::set<std::string> failed_;
+};
+
+int textWidth(TTF_Font* font, const std::string& text)
+{
+    int w = 0, h = 0;
+    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    return w;
+}
+
+// The text's lines after "\n" breaks and, with a width, wrapping at spaces.
+std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, int maxWidth)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t end = text.find('\n', start);
+        const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        if (maxWidth <= 0 || textWidth(font, paragraph) <= maxWidth) {
+            lines.push_back(paragraph);
+        } else {
+            std::string line;
+            std::size_t wordStart = 0;
+            while (wordStart <= paragraph.size()) {
+                std::size_t wordEnd = paragraph.find(' ', wordStart);
+                if (wordEnd == std::string::npos) wordEnd = paragraph.size();
+                const std::string word = paragraph.substr(wordStart, wordEnd - wordStart);
+                const std::string candidate = line.empty() ? word : line + " " + word;
+                if (!line.empty() && textWidth(font, candidate) > maxWidth) {
+                    lines.push_back(line);
+                    line = word;
+                } else {
+                    line = candidate;
+                }
+                wordStart = wordEnd + 1;
+            }
+            lines.push_back(line);
+        }
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// Copies a rendered line's coverage into the picture as premultiplied white.
+void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageWidth, int imageHeight, int x0, int y0)
+{
+    SDL_Surface* line = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
+    if (!line) return;
+    SDL_LockSurface(line);
+    for (int y = 0; y < line->h; ++y) {
+        const int ty = y0 + y;
+        if (ty < 0 || ty >= imageHeight) continue;
+        const auto* row = static_cast<const std::uint8_t*>(line->pixels) + static_cast<std::size_t>(y) * line->pitch;
+        for (int x = 0; x < line->w; ++x) {
+            const int tx = x0 + x;
+            if (tx < 0 || tx >= imageWidth) continue;
+            const std::uint8_t a = row[x * 4 + 3];
+            std::uint8_t* out = rgba.data() + (static_cast<std::size_t>(ty) * imageWidth + tx) * 4;
+            const std::uint8_t combined = std::max(out[3], a);
+            out[0] = out[1] = out[2] = out[3] = combined;
+        }
+    }
+    SDL_UnlockSurface(line);
+    SDL_FreeSurface(line);
+}
+
+}  // namespace
+
+Label::Label() = default;
+Label::~Label() = default;
+
+Label* Label::create()
+{
+    auto* label = new Label();
+    label->init();
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
+                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    auto* label = new Label();
+    label->init();
+    label->setAnchorPoint(Vec2(0.5f, 0.5f));
+    label->text_ = text;
+    label->fontFile_ = fontFile;
+    label->fontSize_ = fontSize;
+    label->dimensions_ = dimensions;
+    label->hAlignment_ = hAlignment;
+    label->vAlignment_ = vAlignment;
+    label->updateTexture();
+    label->autorelease();
+    return label;
+}
+
+Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
+                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    const bool isFile = !font.empty() && FileUtils::getInstance().isFileExist(font);
+    return createWithTTF(text, isFile ? font : systemFontFile(), fontSize, dimensions, hAlignment, vAlignment);
+}
+
+void Label::setSystemFontFile(const std::string& fontFile) { systemFontFile() = fontFile; }
+
+void Label::setString(const std::string& text)
+{
+    if (text == text_) return;
+    text_ = text;
+    updateTexture();
+}
+
+void Label::setFontFile(const std::string& fontFile)
+{
+    if (fontFile == fontFile_) return;
+    fontFile_ = fontFile;
+    updateTexture();
+}
+
+void Label::setFontSize(float size)
+{
+    if (size == fontSize_) return;
+    fontSize_ = size;
+    updateTexture();
+}
+
+void Label::setDimensions(float width, float height)
+{
+    dimensions_ = Size(std::max(0.f, width), std::max(0.f, height));
+    updateTexture();
+}
+
+void Label::setAlignment(TextHAlignment hAlignment) { setHorizontalAlignment(hAlignment); }
+
+void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
+{
+    hAlignment_ = hAlignment;
+    vAlignment_ = vAlignment;
+    updateTexture();
+}
+
+void Label::setHorizontalAlignment(TextHAlignment hAlignment)
+{
+    if (hAlignment == hAlignment_) return;
+    hAlignment_ = hAlignment;
+    updateTexture();
+}
+
+void Label::setVerticalAlignment(TextVAlignment vAlignment)
+{
+    if (vAlignment == vAlignment_) return;
+    vAlignment_ = vAlignment;
+    updateTexture();
+}
+
+void Label::setBlendFunc(const BlendFunc& blend)
+{
+    blendFunc_ = blend;
+    if (textSprite_) textSprite_->setBlendFunc(blend);
+}
+
+void Label::updateTexture()
+{
+    const float scale = Director::getInstance()->getContentScaleFactor();
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
+    TTF_Font* font = fontFile_.empty() && text_.empty() ? nullptr : FontCache::get().font(fontFile_, pixelSize);
+    const int boxWidth = static_cast<int>(std::ceil(dimensions_.width * scale));
+    const int boxHeight = static_cast<int>(std::ceil(dimensions_.height * scale));
+
+    std::vector<std::string> lines;
+    int lineSkip = 0;
+    if (font && !text_.empty()) {
+        lines = layoutLines(font, text_, boxWidth);
+        lineSkip = TTF_FontLineSkip(font);
+    }
+    lines_ = static_cast<int>(lines.size());
+    int textWidthPixels = 0;
+    for (const std::string& line : lines) textWidthPixels = std::max(textWidthPixels, textWidth(font, line));
+    const int textHeightPixels = lineSkip * lines_;
+    const int imageWidth = boxWidth > 0 ? boxWidth : textWidthPixels;
+    const int imageHeight = boxHeight > 0 ? boxHeight : textHeightPixels;
+
+    textSprite_.reset();
+    if (imageWidth > 0 && imageHeight > 0 && textWidthPixels > 0) {
+        std::vector<std::uint8_t> rgba(static_cast<std::size_t>(imageWidth) * imageHeight * 4, 0);
+        int top = 0;
+        if (vAlignment_ == TextVAlignment::CENTER) top = (imageHeight - textHeightPixels) / 2;
+        if (vAlignment_ == TextVAlignment::BOTTOM) top = imageHeight - textHeightPixels;
+        const SDL_Color white{255, 255, 255, 255};
+        for (int i = 0; i < lines_; ++i) {
+            const std::string& line = lines[static_cast<std::size_t>(i)];
+            if (line.empty()) continue;
+            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
+            if (!rendered) continue;
+            int x = 0;
+            if (hAlignment_ == TextHAlignment::CENTER) x = (imageWidth - rendered->w) / 2;
+            if (hAlignment_ == TextHAlignment::RIGHT) x = imageWidth - rendered->w;
+            blitLine(rendered, rgba, imageWidth, imageHeight, x, top + i * lineSkip);
+            SDL_FreeSurface(rendered);
+        }
+        Image* image = Image::create();
+        if (image->initWithRawData(std::move(rgba), imageWidth, imageHeight, true))
+            textSprite_ = Sprite::createWithTexture(Texture2D::createWithImage(image));
+        if (textSprite_) {
+            textSprite_->setAnchorPoint(Vec2());
+            textSprite_->setPosition(0.f, 0.f);
+            textSprite_->setBlendFunc(blendFunc_);
+        }
+    }
+    setContentSize(Size(static_cast<float>(imageWidth) / scale, static_cast<float>(imageHeight) / scale));
+    updateColor();
+}
+
+void Label::updateColor()
+{
+    if (!textSprite_) return;
+    textSprite_->setColor(displayedColor_);
+    textSprite_->setOpacity(displayedOpacity_);
+}
+
+void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)
+{
+    if (!textSprite_) return;
+    textSprite_->setGlobalZOrder(getGlobalZOrder());
+    textSprite_->draw(renderer, transform, flags);
+}
+
+}  // namespace engine

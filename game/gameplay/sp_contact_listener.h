@@ -1,0 +1,20 @@
+#pragma once
+
+#include <box2d/box2d.h>
+
+#include <deque>
+
+#include "game/gameplay/sp_physics_contact.h"
+
+// Box2D calls it from inside a step, when the world must not change; so it only
+// queues what it hears, in order, for the layer to hand on after the step.
+class SpContactListener : public b2ContactListener {
+public:
+    void BeginContact(b2Contact* contact) override;
+    void EndContact(b2Contact* contact) override;
+    void PreSolve(b2Contact* /*contact*/, const b2Manifold* /*oldManifold*/) override {}
+    void PostSolve(b2Contact* /*contact*/, const b2ContactImpulse* /*impulse*/) override {}
+
+    std::deque<SPPhysicsContact> begin_contacts;
+    std::deque<SPPhysicsContact> end_contacts;
+};

@@ -1,0 +1,125 @@
+#include "engine/scene/label.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/render/renderer.h"
+#include "engine/scene/scene.h"
+#include "tests/support/director_fixture.h"
+#include "tests/support/gl_fixture.h"
+#include "tests/support/log_capture.h"
+
+namespace {
+
+using engine::Color3B;
+using engine::Label;
+using engine::TextHAlignment;
+
+const char* const kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+
+class LabelPixelTest : public prismo::test::GlFixture {
+protected:
+    // The box around every pixel that is not the black backdrop; false when there is none.
+    bool inkBounds(int& left, int& bottom, int& right, int& top) const
+    {
+        left = bottom = 1 << 20;
+        right = top = -1;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const engine::Color4B p = pixelAt(x, y);
+                if (p.r + p.g + p.b < 30) continue;
+                left = std::min(left, x);
+                right = std::max(right, x);
+                bottom = std::min(bottom, y);
+                top = std::max(top, y);
+            }
+        return right >= 0;
+    }
+};
+
+TEST_F(LabelPixelTest, DrawsInItsColourInsideItsBoundingBox)
+{
+    Label* label = Label::createWithTTF("HI", kFont, 40.f);
+    label->setColor(Color3B(255, 0, 0));
+    label->setPosition(64.f, 64.f);
+    scene()->addChild(label);
+    step();
+    const engine::Rect box = label->getBoundingBox();
+    ASSERT_GT(box.size.width, 20.f);
+    ASSERT_GT(box.size.height, 30.f);
+    int left, bottom, right, top;
+    ASSERT_TRUE(inkBounds(left, bottom, right, top));
+    EXPECT_GE(left, static_cast<int>(box.origin.x));
+    EXPECT_LE(right, static_cast<int>(box.origin.x + box.size.width));
+    EXPECT_GE(bottom, static_cast<int>(box.origin.y));
+    EXPECT_LE(top, static_cast<int>(box.origin.y + box.size.height));
+    // The ink is text-sized, not a speck, and in the label's colour.
+    EXPECT_GT(right - left, 20);
+    EXPECT_GT(top - bottom, 20);
+    int redPixels = 0;
+    for (int x = left; x <= right; ++x) {
+        const engine::Color4B p = pixelAt(x, (bottom + top) / 2);
+        if (p.r > 200) ++redPixels;
+        EXPECT_LE(p.g, 2);
+    }
+    EXPECT_GT(redPixels, 3);
+}
+
+TEST_F(LabelPixelTest, CentredTextSitsInTheMiddleOfItsWidth)
+{
+    Label* label = Label::createWithTTF("i", kFont, 30.f, engine::Size(128.f, 0.f), TextHAlignment::CENTER);
+    label->setAnchorPoint(engine::Vec2());
+    label->setPosition(0.f, 40.f);
+    scene()->addChild(label);
+    step();
+    int left, bottom, right, top;
+    ASSERT_TRUE(inkBounds(left, bottom, right, top));
+    EXPECT_NEAR((left + right) / 2.0, 64.0, 4.0);
+}
+
+class LabelTest : public prismo::test::DirectorFixture {};
+
+TEST_F(LabelTest, ContentSizeIsTheMeasuredTextAndLineBreaksAddLines)
+{
+    Label* one = Label::createWithTTF("SCORE", kFont, 20.f);
+    Label* two = Label::createWithTTF("SCORE\nSCORE", kFont, 20.f);
+    Label* wider = Label::createWithTTF("SCORE SCORE", kFont, 20.f);
+    EXPECT_GT(one->getContentSize().width, 40.f);
+    EXPECT_EQ(one->getStringNumLines(), 1);
+    EXPECT_EQ(two->getStringNumLines(), 2);
+    EXPECT_FLOAT_EQ(two->getContentSize().width, one->getContentSize().width);
+    EXPECT_FLOAT_EQ(two->getContentSize().height, 2.f * one->getContentSize().height);
+    EXPECT_GT(wider->getContentSize().width, 2.f * one->getContentSize().width);
+
+    one->setString("");
+    EXPECT_EQ(one->getContentSize(), engine::Size());
+    scene()->addChild(one);
+    step();
+    EXPECT_EQ(director()->getRenderer()->getFrameStats().drawCalls, 0u);
+}
+
+TEST_F(LabelTest, SizeInPointsHoldsAtAnyContentScale)
+{
+    const engine::Size atOne = Label::createWithTTF("PRISMO", kFont, 24.f)->getContentSize();
+    director()->setContentScaleFactor(2.f);
+    const engine::Size atTwo = Label::createWithTTF("PRISMO", kFont, 24.f)->getContentSize();
+    EXPECT_NEAR(atTwo.width, atOne.width, 2.f);
+    EXPECT_NEAR(atTwo.height, atOne.height, 2.f);
+}
+
+TEST_F(LabelTest, WidthWrapsLongLinesAtSpaces)
+{
+    Label* label = Label::createWithTTF("PLAY MORE GAMES", kFont, 20.f, engine::Size(60.f, 0.f));
+    EXPECT_EQ(label->getStringNumLines(), 3);
+    EXPECT_FLOAT_EQ(label->getContentSize().width, 60.f);
+}
+
+TEST_F(LabelTest, MissingFontLogsOnceAndFallsBackToTheSystemFont)
+{
+    prismo::test::LogCapture log;
+    Label* label = Label::createWithTTF("0", "fonts/NoSuchFont.ttf", 20.f);
+    Label::createWithTTF("1", "fonts/NoSuchFont.ttf", 20.f)->setString("2");
+    EXPECT_EQ(log.count("fonts/NoSuchFont.ttf"), 1);
+    EXPECT_GT(label->getContentSize().width, 0.f);
+}
+
+}  // namespace
