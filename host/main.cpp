@@ -4,6 +4,7 @@
 
 #include "game/platform/native_helper.h"
 #include "host/desktop_app.h"
+#include "host/gameplay_host.h"
 #include "host/desktop_host.h"
 
 namespace {
@@ -36,7 +37,11 @@ int main(int argc, char** argv)
         DesktopApp::main(std::vector<std::string>(argv + 1, argv + argc), [&host](DesktopApp& app) {
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
             DesktopHost::install(host);
-            app.setCloseNotice([&host] { host->windowWillClose(); });
+            GameplayHost::configure(app);
+            app.setCloseNotice([&host] {
+                GameplayHost::window_will_close();
+                host->windowWillClose();
+            });
         });
     NativeHelper::setHost(nullptr);
     return status;
