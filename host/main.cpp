@@ -4,8 +4,8 @@
 
 #include "game/platform/native_helper.h"
 #include "host/desktop_app.h"
-#include "host/gameplay_host.h"
 #include "host/desktop_host.h"
+#include "host/gameplay_host.h"
 
 namespace {
 

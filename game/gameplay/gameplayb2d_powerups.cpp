@@ -49,7 +49,8 @@ void setBodyEnabled(SPPhysicsSprite* sprite, bool enabled)
 // The text over a power-up that a ball just used.
 Vec2 above(const engine::Node* powerup)
 {
-    return Vec2(powerup->getPositionX(), powerup->getPositionY() + 0.65f * powerup->getBoundingBox().size.height);
+    return Vec2(powerup->getPositionX(),
+                powerup->getPositionY() + 0.65f * powerup->getBoundingBox().size.height);
 }
 
 // A timed power-up whose ring ran out: it pops and shrinks away, then is marked
@@ -60,13 +61,13 @@ void expire(PowerupTimed* powerup, const engine::Size& layer)
     setBodyEnabled(powerup, false);
     powerup->setScale(powerup->getScale() * 1.2f);
     engine::RefPtr<PowerupTimed> held(powerup);
-    powerup->runAction(engine::Sequence::create(
-        engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 0.f), 1.4f),
-        engine::CallFunc::create([held, layer]() {
-            held->setBodyPosition(Vec2(-layer.width, layer.height));
-            held->setIs_removed(true);
-        }),
-        nullptr));
+    powerup->runAction(
+        engine::Sequence::create(engine::EaseElasticOut::create(engine::ScaleTo::create(0.5f, 0.f), 1.4f),
+                                 engine::CallFunc::create([held, layer]() {
+                                     held->setBodyPosition(Vec2(-layer.width, layer.height));
+                                     held->setIs_removed(true);
+                                 }),
+                                 nullptr));
 }
 
 }  // namespace
@@ -173,8 +174,9 @@ void Gameplayb2d::add_coin()
         const float own = coin->getContentSize().width;
         const float drawnWidth = own > 0.f ? 0.1f * box.width : 0.f;
         const float k = state.Score <= 99 ? 0.125f : (state.Score < 500 ? 0.15f : 0.175f);
-        coin->setPosition(rightTube->getPositionX() - rightTube->getBoundingBox().size.width / 2.f - 0.7f * drawnWidth,
-                          0.4f * size.height + box.height * engine::random::real(0.f, k));
+        coin->setPosition(
+            rightTube->getPositionX() - rightTube->getBoundingBox().size.width / 2.f - 0.7f * drawnWidth,
+            0.4f * size.height + box.height * engine::random::real(0.f, k));
     } else {
         coin->setPosition(powerup_position());
     }
@@ -222,8 +224,8 @@ void Gameplayb2d::launch_new_ball(Ball* ball)
     const float radians = (engine::random::real(0.f, 60.f) - 30.f) * kDegreesToRadians;
     const float m = container_size().width * engine::random::real(0.015f, 0.0225f);
     const float mass = body->GetMass();
-    body->ApplyLinearImpulse(b2Vec2(std::cos(radians) * m * mass, std::sin(radians) * m * mass), body->GetPosition(),
-                             true);
+    body->ApplyLinearImpulse(b2Vec2(std::cos(radians) * m * mass, std::sin(radians) * m * mass),
+                             body->GetPosition(), true);
 }
 
 void Gameplayb2d::collect_coin(Ball* ball, const Vec2& point)
@@ -356,11 +358,11 @@ void Gameplayb2d::gem_collect_effect(const Vec2& point, bool isDouble)
         if (isDouble) by = Vec2(i == 0 ? -0.1f * box.height : 0.1f * box.height, 0.f);
         gem->runAction(engine::Sequence::create(
             engine::EaseOut::create(
-                engine::Spawn::create(engine::MoveBy::create(0.85f, by),
-                                      engine::Sequence::create(engine::FadeIn::create(0.15f),
-                                                               engine::DelayTime::create(0.4f),
-                                                               engine::FadeOut::create(0.3f), nullptr),
-                                      nullptr),
+                engine::Spawn::create(
+                    engine::MoveBy::create(0.85f, by),
+                    engine::Sequence::create(engine::FadeIn::create(0.15f), engine::DelayTime::create(0.4f),
+                                             engine::FadeOut::create(0.3f), nullptr),
+                    nullptr),
                 2.f),
             engine::RemoveSelf::create(), nullptr));
     }

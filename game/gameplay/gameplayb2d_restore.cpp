@@ -13,8 +13,9 @@ void Gameplayb2d::game_load_from_save()
     const engine::Size box = container_size();
 
     for (const auto& ball : saved) {
-        engine::Vec2 point(engine::random::real(size.width / 2.f - 0.3f * box.width, size.width / 2.f + 0.3f * box.width),
-                           engine::random::real(0.98f * box.height, box.height));
+        engine::Vec2 point(
+            engine::random::real(size.width / 2.f - 0.3f * box.width, size.width / 2.f + 0.3f * box.width),
+            engine::random::real(0.98f * box.height, box.height));
         if (ball->getIsGameover()) {
             // It lies on the floor again, with the other lost balls.
             if (floor) point.y = floor->getPositionY() + floor->getContentSize().height / 2.f;
@@ -23,9 +24,9 @@ void Gameplayb2d::game_load_from_save()
             balls.push_back(ball);
             if (ball->getInTunnel()) {
                 // Back outside, near the top in the middle: it falls in again.
-                point = engine::Vec2(
-                    engine::random::real(size.width / 2.f - 0.05f * box.width, size.width / 2.f + 0.05f * box.width),
-                    engine::random::real(0.965f * box.height, 0.975f * box.height));
+                point = engine::Vec2(engine::random::real(size.width / 2.f - 0.05f * box.width,
+                                                          size.width / 2.f + 0.05f * box.width),
+                                     engine::random::real(0.965f * box.height, 0.975f * box.height));
                 ball->setDoorActive(false);
                 ball->setInTunnel(false);
                 ball->setCanFireFromTunnel(false);

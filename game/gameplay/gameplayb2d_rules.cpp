@@ -224,13 +224,14 @@ void Gameplayb2d::collisionHandle(SPPhysicsSprite* a, SPPhysicsSprite* b, const 
             if (isBar(contact.fixtureA) || isBar(contact.fixtureB)) {
                 // The further right on the bar, the harder the ball is sent right.
                 const float width = platform->getContentSize().width;
-                const float along = width > 0.f ? (point.x - (platform->getPositionX() - width / 2.f)) / width : 0.f;
+                const float along =
+                    width > 0.f ? (point.x - (platform->getPositionX() - width / 2.f)) / width : 0.f;
                 const float t = std::clamp(along, 0.f, 1.f);
                 body->ApplyLinearImpulse(b2Vec2(0.005f * container_size().width * t * mass, 0.f),
                                          body->GetPosition(), true);
             } else {
-                body->ApplyLinearImpulse(b2Vec2(0.f, 0.001f * container_size().height * mass), body->GetPosition(),
-                                         true);
+                body->ApplyLinearImpulse(b2Vec2(0.f, 0.001f * container_size().height * mass),
+                                         body->GetPosition(), true);
             }
             do_platform_hit_explode(point, ball);
         }
@@ -256,7 +257,8 @@ void Gameplayb2d::collisionHandle(SPPhysicsSprite* a, SPPhysicsSprite* b, const 
         const engine::Size box = container_size();
         add_info_label(text, Game::getBallColorByLevel(ball->getLevel()),
                        Vec2(size.width / 2.f + 0.325f * box.width, size.height / 2.f - 0.1f * box.height),
-                       0.03f * box.height, (0.03f + 0.01f * static_cast<float>(ball->getLevel())) * box.height);
+                       0.03f * box.height,
+                       (0.03f + 0.01f * static_cast<float>(ball->getLevel())) * box.height);
         if (delegate) delegate->gameplay_score_didchange(state.Score);
         ball->setTailVisible(false);
     } else if (tag == PowerupLevelup::kTag && other == levelup.get()) {
@@ -286,7 +288,8 @@ void Gameplayb2d::move_ball_to_top(Ball* ball)
     engine::Action* lift = engine::Sequence::create(
         engine::EaseIn::create(
             engine::Sequence::create(engine::BezierTo::create(0.25f, down), engine::MoveTo::create(0.4f, top),
-                                     engine::EaseIn::create(engine::BezierTo::create(0.07f, out), 0.6f), nullptr),
+                                     engine::EaseIn::create(engine::BezierTo::create(0.07f, out), 0.6f),
+                                     nullptr),
             0.65f),
         engine::CallFunc::create([this, held]() {
             Ball* thrown = held.get();
@@ -341,9 +344,9 @@ void Gameplayb2d::refresh_platform_on_ball_lost(bool shrinkNow)
 {
     const std::size_t n = balls.size();
     const auto narrow = [this]() {
-        state.platform_scale_percents =
-            std::max(kSomeBallsWidth, state.platform_scale_percents -
-                                          0.105f / (12.f - 0.5f * static_cast<float>(state.balls_lost_times)));
+        state.platform_scale_percents = std::max(
+            kSomeBallsWidth, state.platform_scale_percents -
+                                 0.105f / (12.f - 0.5f * static_cast<float>(state.balls_lost_times)));
         set_platform_width_share(state.platform_scale_percents);
     };
 
@@ -374,11 +377,11 @@ void Gameplayb2d::add_info_label(const std::string& text, const engine::Color3B&
     addChild(label, kInfoLabelZOrder);
     label->runAction(engine::Sequence::create(
         engine::EaseOut::create(
-            engine::Spawn::create(engine::MoveBy::create(0.85f, Vec2(0.f, rise)),
-                                  engine::Sequence::create(engine::FadeIn::create(0.15f),
-                                                           engine::DelayTime::create(0.4f),
-                                                           engine::FadeOut::create(0.3f), nullptr),
-                                  nullptr),
+            engine::Spawn::create(
+                engine::MoveBy::create(0.85f, Vec2(0.f, rise)),
+                engine::Sequence::create(engine::FadeIn::create(0.15f), engine::DelayTime::create(0.4f),
+                                         engine::FadeOut::create(0.3f), nullptr),
+                nullptr),
             2.f),
         engine::RemoveSelf::create(), nullptr));
 }

@@ -40,9 +40,9 @@ void PowerupEnlarge::prepare()
     arrows->setPosition(middle);
     addChild(arrows.get());
     arrows->runAction(engine::RepeatForever::create(engine::RotateBy::create(0.2f, -5.f)));
-    arrows->runAction(engine::RepeatForever::create(
-        engine::Sequence::create(engine::EaseInOut::create(engine::ScaleTo::create(0.4f, big), 2.2f),
-                                 engine::EaseInOut::create(engine::ScaleTo::create(0.4f, small), 2.2f), nullptr)));
+    arrows->runAction(engine::RepeatForever::create(engine::Sequence::create(
+        engine::EaseInOut::create(engine::ScaleTo::create(0.4f, big), 2.2f),
+        engine::EaseInOut::create(engine::ScaleTo::create(0.4f, small), 2.2f), nullptr)));
 
     ring = engine::Sprite::create(kDiscPicture);
     ring->setScale(scaleForWidth(ring.get(), size.width));

@@ -45,13 +45,12 @@ void PowerupTimed::prepare(float duration)
     addChild(ring.get());
 
     // Time's up: shrink away; the gameplay layer clears the field.
-    ring->runAction(engine::Sequence::create(engine::ProgressFromTo::create(duration, 100.f, 0.f),
-                                             engine::CallFunc::create([this]() {
-                                                 setFinished(true);
-                                                 runAction(engine::EaseIn::create(
-                                                     engine::ScaleTo::create(0.1f, 0.f), 2.2f));
-                                             }),
-                                             nullptr));
+    ring->runAction(engine::Sequence::create(
+        engine::ProgressFromTo::create(duration, 100.f, 0.f), engine::CallFunc::create([this]() {
+            setFinished(true);
+            runAction(engine::EaseIn::create(engine::ScaleTo::create(0.1f, 0.f), 2.2f));
+        }),
+        nullptr));
 }
 
 void PowerupTimed::did_collide_effect()

@@ -52,7 +52,8 @@ void GameSaveDataModel::preload()
     }
     if (!document_.HasMember(kState) || !document_[kState].IsObject()) {
         document_.RemoveMember(kState);
-        document_.AddMember(rapidjson::StringRef(kState), rapidjson::Value(rapidjson::kObjectType), allocator);
+        document_.AddMember(rapidjson::StringRef(kState), rapidjson::Value(rapidjson::kObjectType),
+                            allocator);
         added = true;
     }
     if (added) save();
@@ -153,10 +154,11 @@ std::vector<SavedBallRecord> GameSaveDataModel::collect_ball_records(Gameplayb2d
     for (const auto& ball : inPlay) {
         const bool belowPlatform = platform && ball->getPositionY() < platform->getPositionY();
         const bool leftOfCatcher =
-            catcher && ball->getPositionX() < catcher->getPositionX() - catcher->getBoundingBox().size.width / 2.f;
+            catcher &&
+            ball->getPositionX() < catcher->getPositionX() - catcher->getBoundingBox().size.width / 2.f;
         const bool gone = belowPlatform && leftOfCatcher;
-        records.push_back({ball->getLevel(), ball->getIs_large(), ball->getCan_clone_self(), ball->getInTunnel(),
-                           gone, ball->tunnel_slot});
+        records.push_back({ball->getLevel(), ball->getIs_large(), ball->getCan_clone_self(),
+                           ball->getInTunnel(), gone, ball->tunnel_slot});
         if (!gone) ++ballsInPlay;
     }
     return records;

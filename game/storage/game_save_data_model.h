@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/base/ref_ptr.h"
-
 #include "game/storage/saved_ball_record.h"
 #include "game/storage/saved_level_info.h"
 #include "game/storage/sp_file_model.h"

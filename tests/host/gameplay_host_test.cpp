@@ -23,10 +23,10 @@ TEST(GameplayHostTest, AHeadlessAutoplayedRunScoresAndReportsTheGame)
     const std::string report = dir.str() + "report.json";
     SpaceDirector::destroyInstance();
     GameSaveManager::destroyInstance();
-    const int status = DesktopApp::main({"--headless", "--fast", "--autoplay", "--seed", "1", "--frames", "420",
-                                         "--data-dir", dir.str() + "data", "--resources", PRISMO_TEST_RESOURCES,
-                                         "--report", report},
-                                        GameplayHost::configure);
+    const int status = DesktopApp::main(
+        {"--headless", "--fast", "--autoplay", "--seed", "1", "--frames", "420", "--data-dir",
+         dir.str() + "data", "--resources", PRISMO_TEST_RESOURCES, "--report", report},
+        GameplayHost::configure);
     SpaceDirector::destroyInstance();
     GameSaveManager::destroyInstance();
     engine::FileUtils::destroyInstance();

@@ -13,8 +13,12 @@ namespace {
 
 // The power-ups' pictures, which the playfield alone does not load.
 constexpr const char* kPowerupPictures[] = {
-    "powerup_levelup/level_up_circle.png", "powerup_levelup/level_up_icon.png", "ball_clone.png", "gem.png",
-    "circle.png", "arrows.png",
+    "powerup_levelup/level_up_circle.png",
+    "powerup_levelup/level_up_icon.png",
+    "ball_clone.png",
+    "gem.png",
+    "circle.png",
+    "arrows.png",
 };
 
 }  // namespace
@@ -43,14 +47,16 @@ std::vector<Ball*> GameplayRulesFixture::stillBalls(int count)
 {
     std::vector<Ball*> made;
     for (int i = 0; i < count; ++i) {
-        Ball* ball = layer->addBall(engine::Vec2(200.f + 8.f * static_cast<float>(i % 40), 640.f + 40.f * (i / 40)));
+        Ball* ball =
+            layer->addBall(engine::Vec2(200.f + 8.f * static_cast<float>(i % 40), 640.f + 40.f * (i / 40)));
         ball->getBody()->SetType(b2_staticBody);
         made.push_back(ball);
     }
     return made;
 }
 
-SPPhysicsContact GameplayRulesFixture::contactWith(Ball* ball, b2Fixture* fixture, const engine::Vec2& point) const
+SPPhysicsContact GameplayRulesFixture::contactWith(Ball* ball, b2Fixture* fixture,
+                                                   const engine::Vec2& point) const
 {
     SPPhysicsContact contact;
     contact.fixtureA = ball->getFixture();

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "engine/input/touch.h"
 #include "engine/base/ref_ptr.h"
+#include "engine/input/touch.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
 #include "game/gameplay/gameplayb2d.h"
@@ -170,14 +170,11 @@ TEST_F(GameplayRulesTest, LosingABallNarrowsThePlatformByTheBallsLeft)
     };
     const float step1 = 0.15f - 0.105f / 11.5f;
     const Case cases[] = {
-        {13, 9, step1, 0, 1, false},     // the tenth loss since the last step
-        {13, 3, 0.15f, 4, 0, false},     // not yet
-        {11, 0, 0.095f, 1, 0, false},    // fixed widths from 11 down, whatever balls_lost is
-        {11, 20, 0.095f, 21, 0, false},
-        {7, 0, 0.095f, 1, 0, false},
-        {6, 0, 0.06f, 1, 0, false},
-        {3, 0, 0.06f, 1, 0, false},
-        {2, 0, 0.025f, 1, 0, true},      // minimal for good
+        {13, 9, step1, 0, 1, false},   // the tenth loss since the last step
+        {13, 3, 0.15f, 4, 0, false},   // not yet
+        {11, 0, 0.095f, 1, 0, false},  // fixed widths from 11 down, whatever balls_lost is
+        {11, 20, 0.095f, 21, 0, false}, {7, 0, 0.095f, 1, 0, false}, {6, 0, 0.06f, 1, 0, false},
+        {3, 0, 0.06f, 1, 0, false},     {2, 0, 0.025f, 1, 0, true},  // minimal for good
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.balls << " balls, " << c.lostBefore << " lost before");

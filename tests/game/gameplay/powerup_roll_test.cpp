@@ -133,12 +133,10 @@ TEST(PowerupRollTest, ChancesGrowByScoreWhileTheirKindDoesNotAppear)
         float levelup, enlarge, clone, coin;  // growth of each
     };
     const Case cases[] = {
-        {0, 51, 4.f, 10.f, 6.f, 5.f},        {10, 51, 24.f, 10.f, 6.f, 5.f},
-        {30, 51, 12.f, 10.f, 12.f, 5.f},     {30, 60, 12.f, 10.f, 6.f, 5.f},
-        {80, 51, 6.f, 10.f, 12.f, 5.f},      {150, 51, 4.f, 10.f, 6.f, 7.5f},
-        {300, 51, 4.f, 10.f, 5.f, 10.f},     {700, 51, 4.f, 10.f, 4.f, 12.5f},
-        {1500, 51, 4.f, 7.5f, 3.f, 15.f},    {2500, 51, 4.f, 5.f, 2.f, 15.f},
-        {2500, 3, 4.f, 10.f, 2.f, 15.f},     {3500, 51, 4.f, 5.f, 1.f, 15.f},
+        {0, 51, 4.f, 10.f, 6.f, 5.f},     {10, 51, 24.f, 10.f, 6.f, 5.f},   {30, 51, 12.f, 10.f, 12.f, 5.f},
+        {30, 60, 12.f, 10.f, 6.f, 5.f},   {80, 51, 6.f, 10.f, 12.f, 5.f},   {150, 51, 4.f, 10.f, 6.f, 7.5f},
+        {300, 51, 4.f, 10.f, 5.f, 10.f},  {700, 51, 4.f, 10.f, 4.f, 12.5f}, {1500, 51, 4.f, 7.5f, 3.f, 15.f},
+        {2500, 51, 4.f, 5.f, 2.f, 15.f},  {2500, 3, 4.f, 10.f, 2.f, 15.f},  {3500, 51, 4.f, 5.f, 1.f, 15.f},
         {5000, 51, 4.f, 5.f, 0.5f, 15.f},
     };
     for (const Case& c : cases) {
@@ -165,9 +163,9 @@ TEST(PowerupRollTest, ClonesNeedRoomOnTheFieldAsTheScoreClimbs)
         bool spawns;
     };
     const Case cases[] = {
-        {99, 200, true}, {150, 57, true}, {150, 58, false}, {300, 53, true}, {300, 54, false},
-        {500, 49, true}, {700, 44, true}, {900, 39, true},  {900, 40, false}, {1000, 29, true},
-        {1000, 30, false},
+        {99, 200, true},  {150, 57, true},  {150, 58, false},  {300, 53, true},
+        {300, 54, false}, {500, 49, true},  {700, 44, true},   {900, 39, true},
+        {900, 40, false}, {1000, 29, true}, {1000, 30, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.score << " points, " << c.balls << " balls");

@@ -222,7 +222,8 @@ TEST_F(GameSaveManagerTest, AGameInProgressComesBackWhole)
 
 TEST_F(GameSaveManagerTest, AWriterKilledWhileSavingLeavesOneGameOrTheOther)
 {
-    const std::vector<SavedBallRecord> gameA = {{1, false, true, false, false, 0}, {2, true, false, false, true, 0}};
+    const std::vector<SavedBallRecord> gameA = {{1, false, true, false, false, 0},
+                                                {2, true, false, false, true, 0}};
     const std::vector<SavedBallRecord> gameB(40, SavedBallRecord{6, true, true, true, false, 3});
     SavedLevelInfo stateA;
     stateA.score = 111;
