@@ -235,8 +235,7 @@ void DesktopApp::loop()
         if (platform_->hasScript) platform_->script.playInput(frame, input_);
 
         const std::uint64_t drawnBefore = renderer.getFramesRendered();
-        director->mainLoop(Director::kFixedStep);
-        engine::UserDefault::getInstance().flushIfDirty();
+        director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed
         const bool drawn = renderer.getFramesRendered() != drawnBefore;
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
