@@ -77,7 +77,7 @@ public:
     }
     void DrawPoint(const b2Vec2& p, float size, const b2Color& color) override
     {
-        const float half = 0.5f * size / PTM_RATIO;
+        const float half = 0.5f * size / SPPhysicsLayer::PTM_RATIO;
         const b2Vec2 square[4] = {{p.x - half, p.y - half},
                                   {p.x + half, p.y - half},
                                   {p.x + half, p.y + half},
@@ -94,7 +94,10 @@ private:
         }
     }
 
-    static engine::Vec2 toPoints(const b2Vec2& v) { return engine::Vec2(v.x * PTM_RATIO, v.y * PTM_RATIO); }
+    static engine::Vec2 toPoints(const b2Vec2& v)
+    {
+        return engine::Vec2(v.x * SPPhysicsLayer::PTM_RATIO, v.y * SPPhysicsLayer::PTM_RATIO);
+    }
 
     void room(std::size_t count)
     {

@@ -13,8 +13,6 @@ class SPPhysicsLayer;
 // added by `SPPhysicsLayer::setDebugDrawEnabled`, as the layer's topmost child.
 class SPPhysicsDebugLayer : public engine::Node {
 public:
-    // Points per metre, as everywhere between the game and Box2D.
-    static constexpr float PTM_RATIO = 32.f;
     // Outlines drawn this many points wide.
     static constexpr float kLineWidth = 2.f;
 
