@@ -236,8 +236,7 @@ void DesktopApp::loop()
         if (frameInput_) frameInput_(frame);
 
         const std::uint64_t drawnBefore = renderer.getFramesRendered();
-        director->mainLoop(Director::kFixedStep);
-        engine::UserDefault::getInstance().flushIfDirty();
+        director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed
         const bool drawn = renderer.getFramesRendered() != drawnBefore;
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,

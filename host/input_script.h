@@ -27,9 +27,9 @@ struct ScriptEvent {
 // Input played by frame number, one event a line; `#` starts a comment:
 //
 //   120 tap 0.5 0.6        a touch down and up at once
-//   130 down 0.3 0.8       130 move 0.6 0.8       150 up 0.6 0.8
+//   130 down 0.3 0.8       140 move 0.6 0.8       150 up 0.6 0.8
 //   200 key back           260 background         300 foreground
-//   310 screenshot out.png                        400 quit
+//   310 screenshot out.png (after frame 310)      400 quit (as closing the window)
 //
 // Frame 1 is the first frame of the run. Lines come in frame order; within a frame
 // they happen in the order written, before the frame runs, except screenshots, which

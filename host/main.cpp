@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/gameplay/sp_physics_layer.h"
 #include "game/platform/native_helper.h"
 #include "host/desktop_app.h"
 #include "host/desktop_host.h"
@@ -35,6 +36,8 @@ int main(int argc, char** argv)
     std::shared_ptr<DesktopHost> host;
     const int status =
         DesktopApp::main(std::vector<std::string>(argv + 1, argv + argc), [&host](DesktopApp& app) {
+            SPPhysicsLayer::setDebugDrawForNewLayers(app.getOptions().isPhysicsDebug());
+
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
             DesktopHost::install(host);
             GameplayHost::configure(app);

@@ -1,7 +1,5 @@
 #include "game/gameplay/gameplayb2d.h"
 
-#include <array>
-
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/scene/director.h"
@@ -337,10 +335,10 @@ void Gameplayb2d::add_platform()
     state.platform_base_x = platform->getPositionX();
 }
 
-Vec2 Gameplayb2d::random_point_in_top_strip() const
+Vec2 Gameplayb2d::random_point_in_top_strip()
 {
     const engine::Size size = getContentSize();
-    const engine::Size box = container->getContentSize();
+    const engine::Size box = container_size();
     const float x =
         engine::random::real(size.width / 2.f - 0.35f * box.width, size.width / 2.f + 0.15f * box.width);
     const float y =

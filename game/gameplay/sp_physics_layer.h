@@ -69,7 +69,11 @@ public:
     static void setDebugDrawForNewLayers(bool enabled) { debug_draw_for_new_layers = enabled; }
     static bool isDebugDrawForNewLayers() { return debug_draw_for_new_layers; }
 
+    // Never called by the layer; left for subclasses that want a plain begin hook.
     virtual void collisionDidBegin(SPPhysicsSprite* a, SPPhysicsSprite* b, SPPhysicsContact contact);
+    // Each queued contact whose two bodies carry sprites, after the step, in the order
+    // Box2D reported them. `p` is the contact point in metres. Flags set here take
+    // effect in the next update.
     virtual void collisionContactDidBegin(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 p,
                                           SPPhysicsContact contact);
     virtual void collisionContactDidEnd(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 p,

@@ -472,7 +472,7 @@ TEST_F(Gameplayb2dTest, BallsRollIntoTheTubeAndQueueInTheTunnel)
     scene()->addChild(layer, 1);
     layer->game_prepare();
     layer->game_load_new();
-    step(6 * 60);
+    step(4 * 60);
 
     const BallsTunnel* tunnel = layer->getTunnel();
     const auto& queued = tunnel->getBalls();
