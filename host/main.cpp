@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "game/gameplay/sp_physics_layer.h"
+#include "game/platform/analytics_logger.h"
+#include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
+#include "host/desktop_analytics_logger.h"
+#include "host/desktop_game_services.h"
 #include "host/desktop_app.h"
 #include "host/desktop_host.h"
 
@@ -36,11 +40,16 @@ int main(int argc, char** argv)
     const int status =
         DesktopApp::main(std::vector<std::string>(argv + 1, argv + argc), [&host](DesktopApp& app) {
             SPPhysicsLayer::setDebugDrawForNewLayers(app.getOptions().isPhysicsDebug());
+            const std::string& data = app.getOptions().getDataDirectory();
+            GameServicesClient::setInstance(std::make_shared<DesktopGameServices>(data));
+            AnalyticsLogger::setInstance(std::make_shared<DesktopAnalyticsLogger>(data));
 
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
             DesktopHost::install(host);
             app.setCloseNotice([&host] { host->windowWillClose(); });
         });
     NativeHelper::setHost(nullptr);
+    AnalyticsLogger::setInstance(nullptr);
+    GameServicesClient::setInstance(nullptr);
     return status;
 }
