@@ -8,7 +8,6 @@
   prismo_assets.py physics FILE         writes the shape file
   prismo_assets.py sound NAME FILE      synthesises one sound as MP3
   prismo_assets.py contact-sheet RESOURCES FILE   HD pictures on one sheet
-  prismo_assets.py check                prints how the playfield geometry plays
 """
 
 import os
@@ -77,9 +76,6 @@ def main(argv):
     elif cmd == "contact-sheet":
         from prismo_art import contact_sheet
         contact_sheet.build(args[0], args[1])
-    elif cmd == "check":
-        from prismo_art import check
-        return check.report()
     else:
         print(__doc__, file=sys.stderr)
         return 2

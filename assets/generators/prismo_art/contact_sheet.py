@@ -36,7 +36,7 @@ def build(resources, out_png):
         body.append('<image x="%s" y="%s" width="%s" height="%s" href="data:image/png;base64,%s"/>'
                     % (svg.fmt(x0 + 10 + (IMAGE_BOX[0] - dw) / 2), svg.fmt(y0 + (IMAGE_BOX[1] - dh) / 2),
                        svg.fmt(dw), svg.fmt(dh), data))
-        label = "%s  %dx%d" % (pic.path, w, h)
+        label = "%s  %dx%d%s" % (pic.path, w, h, "  tinted" if pic.tinted else "")
         size = font.fit_size(label, CELL_W - 12, 12, "Regular")
         body.append(svg.path(font.text_path(label, x0 + CELL_W / 2, y0 + IMAGE_BOX[1] + 16, size, "Regular"),
                              fill="#fff"))

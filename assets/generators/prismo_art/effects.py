@@ -101,7 +101,6 @@ def levelup_icon(w, h):
 def clone_icon(w, h):
     r = h * 0.36
     return [svg.circle(w * 0.36, h * 0.55, r, fill=svg.grey(0.75)),
-            svg.circle(w * 0.64, h * 0.45, r + 4, fill="#000", fill_opacity=0),
             svg.ring(w * 0.64, h * 0.45, r + h * 0.03, h * 0.06, stroke="#000", stroke_opacity=0.35),
             svg.circle(w * 0.64, h * 0.45, r)], []
 
@@ -124,8 +123,10 @@ def arrows_icon(w, h):
     return out, []
 
 
-def gem(w, h):
-    return gem_shape(w / 2, h / 2 + h * 0.03, w * 0.9), []
+def gem_drawing(colour=palette.PINK):
+    def draw(w, h):
+        return gem_shape(w / 2, h / 2 + h * 0.03, w * 0.9, colour), []
+    return draw
 
 
 def pictures():
@@ -139,6 +140,6 @@ def pictures():
         P("powerup_levelup/level_up_icon.png", 128, 128, levelup_icon, tinted=True),
         P("ball_clone.png", 160, 128, clone_icon),
         P("arrows.png", 128, 128, arrows_icon),
-        P("gem.png", 96, 96, gem),
-        P("gem_big.png", 160, 160, gem),
+        P("gem.png", 96, 96, gem_drawing()),
+        P("gem_big.png", 160, 160, gem_drawing()),
     ]

@@ -23,15 +23,6 @@ def slabs_under(surface, base_y):
     return out
 
 
-def slabs_over(surface, top_y):
-    """Vertical trapezoids between a line above and a polyline below it."""
-    out = []
-    for (x0, y0), (x1, y1) in zip(surface, surface[1:]):
-        if x1 - x0 > 1e-9:
-            out.append(geom.ccw([(x0, y0), (x1, y1), (x1, top_y), (x0, top_y)]))
-    return out
-
-
 def annulus(center, r_in, r_out, a0, a1, step=10.0):
     """Quads filling a ring sector from angle a0 to a1 (degrees, counter-clockwise)."""
     inner = geom.arc(center, r_in, a0, a1, step)
@@ -80,6 +71,12 @@ def clean(polys):
     return out
 
 
+def surface_edge(points, to_svg, scale):
+    """A thin darker rim just under a surface (the body's clip keeps the inner half)."""
+    d = svg.poly_d([to_svg(q) for q in points], close=False)
+    return svg.stroke_d(d, 0.012 / scale, stroke=LINING)
+
+
 # -- the parts ---------------------------------------------------------------------------
 
 class Body:
@@ -102,12 +99,14 @@ def hill_body():
     rail = 0.022
     rail_top = p.top - 0.02
     left_top = hb + 0.27
-    right_top = hb + 0.10
-    # The funnel: both slopes lead to the pocket above the tunnel mouth.
+    right_top = hb + 0.13
+    # The funnel: both slopes lead to the pocket above the tunnel mouth, and
+    # neither has a flat where a ball could come to rest. The right slope
+    # rises past the top of the right tube, which is drawn over it.
     slope_end = (0.455, floor_y + 0.02)
     at_rail = left_top + (slope_end[1] - left_top) * rail / slope_end[0]
-    surface = [(0.0, left_top), (rail, at_rail), slope_end, (pocket[0], floor_y), (pocket[1], floor_y), (0.55, floor_y + 0.007)]
-    surface += [(0.9, right_top), (1.0 - rail, right_top), (1.0, right_top)]
+    surface = [(0.0, left_top), (rail, at_rail), slope_end, (pocket[0], floor_y), (pocket[1], floor_y),
+               (0.55, floor_y + 0.007), (1.0 - rail, right_top), (1.0, right_top)]
     polys = slabs_under(surface, hb)
     # Side rails up to the top, rounded at their ends, so the funnel reads as a container.
     for x0, y0 in ((0.0, surface[1][1]), (1.0 - rail, right_top)):
@@ -116,10 +115,11 @@ def hill_body():
         polys.append(round_end((x0 + rail / 2, top), rail / 2, 90))
 
     def paint(to_svg, scale):
-        # The slot in the pocket floor through which balls drop into the tube.
+        # A rim along the surface balls roll on, and the slot in the
+        # pocket floor through which they drop into the tube.
         x0, x1 = pocket[0] + 0.004, pocket[1] - 0.004
         pts = [to_svg(q) for q in ((x0, hb), (x1, hb), (x1, floor_y), (x0, floor_y))]
-        return [svg.path(svg.poly_d(pts), fill=GROOVE)]
+        return [surface_edge(surface[1:-1], to_svg, scale), svg.path(svg.poly_d(pts), fill=GROOVE)]
 
     return Body(p, polys, (0.5, 0.0, 0.0), (2, 0xFFFF), paint=paint)
 
@@ -227,7 +227,8 @@ def floor_body():
     # the game counts them as lost.
     bend = [(x, base + (edge - base) * (1 - x / 0.12) ** 2) for x in (0.0, 0.02, 0.04, 0.06, 0.08, 0.1)]
     surface = bend + [(0.12, base), (0.88, base)] + [(1 - x, y) for x, y in reversed(bend)]
-    return Body(p, slabs_under(surface, p.bottom), (0.15, 0.1, 0.3), (64, 0xFFFF))
+    return Body(p, slabs_under(surface, p.bottom), (0.15, 0.1, 0.3), (64, 0xFFFF),
+                paint=lambda to_svg, scale: [surface_edge(surface, to_svg, scale)])
 
 
 def bodies():

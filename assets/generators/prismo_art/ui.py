@@ -3,7 +3,7 @@ are white; the rest carry the palette's own colours. Words are Comfortaa."""
 
 import math
 
-from . import font, icons, palette, skins, svg
+from . import effects, font, icons, palette, svg
 
 P = svg.Picture
 DARK = palette.TEXT_DARK
@@ -131,13 +131,6 @@ def bubble(w, h):
     body = svg.rounded_rect_d(m, m, w - 2 * m - h * 0.1, h - 2 * m, (h - 2 * m) / 2)
     tail = svg.poly_d([(w - h * 0.3, h * 0.38), (w - m * 0.5, h / 2), (w - h * 0.3, h * 0.62)])
     return [svg.path(body + tail, fill="#fff")], []
-
-
-def gem_picture(colour):
-    def draw(w, h):
-        from . import effects
-        return effects.gem_shape(w / 2, h / 2 + h * 0.03, w * 0.9, colour), []
-    return draw
 
 
 # -- screens --------------------------------------------------------------------------------
@@ -272,7 +265,6 @@ def tutorial(w, h):
             out += [svg.circle(x - rr * 0.2, y + rr * 0.1, rr * 0.35, fill=svg.grey(0.7)),
                     svg.circle(x + rr * 0.2, y - rr * 0.1, rr * 0.35)]
         elif glyph == "gem":
-            from . import effects
             out += effects.gem_shape(x, y, rr * 1.1)
         else:
             out.append(svg.circle(x, y, rr * 0.55))
@@ -344,8 +336,8 @@ def pictures():
         P("pause/button_pause.png", 128, 128, round_icon(icons.pause)),
         P("coins/coin_blur.png", 128, 128, coin_blur, tinted=True),
         P("coins/bubble.png", 140, 128, bubble),
-        P("shop/gem_pink.png", 96, 96, gem_picture(palette.PINK)),
-        P("shop/money_inactive.png", 96, 96, gem_picture((150, 150, 150))),
+        P("shop/gem_pink.png", 96, 96, effects.gem_drawing(palette.PINK)),
+        P("shop/money_inactive.png", 96, 96, effects.gem_drawing((150, 150, 150))),
         P("splash_quorvel/splash_quorvel_title.png", 1000, 240, wordmark("QUORVEL")),
         P("splash_quorvel/splash_brenik_title.png", 1000, 240, wordmark("BRENIK", "Regular", 0.3)),
         P("loading/01logo.png", 1200, 320, logo(False)),
