@@ -145,10 +145,10 @@ void Ball::play_enlarge_burst()
 
     const float grown = pictureWidth > 0.f ? 2.8f * size.width / pictureWidth : 0.f;
     burst->runAction(engine::Sequence::create(
-        engine::Spawn::create(engine::ScaleTo::create(0.2f, grown),
-                              engine::Sequence::create(engine::DelayTime::create(0.1f),
-                                                       engine::FadeOut::create(0.1f), nullptr),
-                              nullptr),
+        engine::Spawn::create(
+            engine::ScaleTo::create(0.2f, grown),
+            engine::Sequence::create(engine::DelayTime::create(0.1f), engine::FadeOut::create(0.1f), nullptr),
+            nullptr),
         engine::RemoveSelf::create(), nullptr));
 }
 

@@ -1,7 +1,5 @@
 #include "game/gameplay/gameplayb2d.h"
 
-#include <array>
-
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/scene/director.h"
@@ -151,8 +149,8 @@ SPPhysicsSprite* Gameplayb2d::add_part(const std::string& picture, float widthSh
     return part;
 }
 
-void Gameplayb2d::add_shape_body(SPPhysicsSprite* part, const std::string& shapeName, const Material& material,
-                                 const Filter* filter, bool sensor)
+void Gameplayb2d::add_shape_body(SPPhysicsSprite* part, const std::string& shapeName,
+                                 const Material& material, const Filter* filter, bool sensor)
 {
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -182,7 +180,8 @@ void Gameplayb2d::add_floor()
     floor = add_part("elements/bottom_part.png", 1.f, kTagFloor);
     floor->setColor(kFloorGrey);
     // Resting on the container's bottom edge.
-    floor->setPosition(size.width / 2.f, size.height / 2.f - box.height / 2.f + floor->getBoundingBox().size.height / 2.f);
+    floor->setPosition(size.width / 2.f,
+                       size.height / 2.f - box.height / 2.f + floor->getBoundingBox().size.height / 2.f);
     const Filter bounds{kCategoryBounds, 0xFFFF};
     add_shape_body(floor.get(), "bottom_part", {0.1f, 0.15f, 0.3f}, &bounds);
 }
@@ -330,7 +329,8 @@ void Gameplayb2d::add_platform()
     const engine::Size size = getContentSize();
     const engine::Size box = container_size();
     state.platform_scale_percents = 0.15f;
-    platform = BouncePlatform::createWithSize(world.get(), engine::Size(0.15f * box.width, 0.015f * box.height));
+    platform =
+        BouncePlatform::createWithSize(world.get(), engine::Size(0.15f * box.width, 0.015f * box.height));
     if (!platform) return;
     platform->setPosition(size.width / 2.f, size.height / 2.f - 0.17f * box.height);
     platform->setBodyPosition(platform->getPosition());
@@ -338,11 +338,12 @@ void Gameplayb2d::add_platform()
     state.platform_base_x = platform->getPositionX();
 }
 
-Vec2 Gameplayb2d::random_point_in_top_strip() const
+Vec2 Gameplayb2d::random_point_in_top_strip()
 {
     const engine::Size size = getContentSize();
-    const engine::Size box = container->getContentSize();
-    const float x = engine::random::real(size.width / 2.f - 0.35f * box.width, size.width / 2.f + 0.15f * box.width);
+    const engine::Size box = container_size();
+    const float x =
+        engine::random::real(size.width / 2.f - 0.35f * box.width, size.width / 2.f + 0.15f * box.width);
     const float y =
         engine::random::real(size.height / 2.f + 0.4825f * box.height, size.height / 2.f + 0.5f * box.height);
     return Vec2(x, y);

@@ -138,7 +138,7 @@ private:
     // The tunnel's 19 points through the tube, in this layer's coordinates.
     std::vector<engine::Vec2> tunnel_path() const;
     // A position in the top strip of the container.
-    engine::Vec2 random_point_in_top_strip() const;
+    engine::Vec2 random_point_in_top_strip();
     engine::Size container_size();
 
     GameplayDataModel state;

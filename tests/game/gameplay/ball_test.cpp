@@ -26,17 +26,7 @@ protected:
         scene()->addChild(layer);
     }
 
-    // A ball as the playfield makes one: added, placed, scaled, then prepared.
-    Ball* addBall(const Vec2& at, float scale)
-    {
-        Ball* ball = Ball::create();
-        layer->addChild(ball, 0, Ball::kTag);
-        ball->setPosition(at);
-        ball->setScale(scale);
-        ball->setDefault_scale(scale);
-        ball->prepare(layer->getWorld());
-        return ball;
-    }
+    Ball* addBall(const Vec2& at, float scale) { return PlayfieldFixture::addBall(layer, at, scale); }
 
     static const b2CircleShape* circleOf(const Ball* ball)
     {

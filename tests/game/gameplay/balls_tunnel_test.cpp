@@ -34,15 +34,7 @@ protected:
         tunnel.setMoveSpeed(kMoveSpeed);
     }
 
-    Ball* addBall(const Vec2& at)
-    {
-        Ball* ball = Ball::create();
-        layer->addChild(ball);
-        ball->setPosition(at);
-        ball->setScale(0.5f);
-        ball->prepare(layer->getWorld());
-        return ball;
-    }
+    Ball* addBall(const Vec2& at) { return PlayfieldFixture::addBall(layer, at); }
 
     // Runs the queue for `frames` frames, checking on every one that no two balls
     // head for the same point and that none moves faster than it may.
@@ -55,7 +47,8 @@ protected:
             std::set<int> slots;
             for (std::size_t i = 0; i < tunnel.getBalls().size(); ++i) {
                 const Ball* ball = tunnel.getBalls()[i].get();
-                EXPECT_TRUE(slots.insert(ball->tunnel_slot).second) << "two balls head for " << ball->tunnel_slot;
+                EXPECT_TRUE(slots.insert(ball->tunnel_slot).second)
+                    << "two balls head for " << ball->tunnel_slot;
                 EXPECT_LE(ball->getPosition().distance(before[i]), kFrameStep + 1e-3f);
             }
         }

@@ -83,7 +83,8 @@ TEST_F(BouncePlatformTest, ABarWithTwoCapsOnAStaticBodyThatFollowsTheSprite)
     EXPECT_EQ(bar->getPosition(), Vec2(40.f, 5.f));
     EXPECT_EQ(platform->getChildren()[1]->getPosition(), Vec2(0.f, 5.f));
     EXPECT_EQ(platform->getChildren()[2]->getPosition(), Vec2(80.f, 5.f));
-    EXPECT_FLOAT_EQ(platform->getChildren()[1]->getBoundingBox().size.width, 10.f) << "caps as thick as the bar";
+    EXPECT_FLOAT_EQ(platform->getChildren()[1]->getBoundingBox().size.width, 10.f)
+        << "caps as thick as the bar";
 
     b2Body* body = platform->getBody();
     ASSERT_NE(body, nullptr);
@@ -93,8 +94,9 @@ TEST_F(BouncePlatformTest, ABarWithTwoCapsOnAStaticBodyThatFollowsTheSprite)
         b2Fixture* fixture;
         std::uint16_t category;
     };
-    for (const Expected& e : {Expected{platform->getBarFixture(), 32}, Expected{platform->getLeftCapFixture(), 1},
-                              Expected{platform->getRightCapFixture(), 1}}) {
+    for (const Expected& e :
+         {Expected{platform->getBarFixture(), 32}, Expected{platform->getLeftCapFixture(), 1},
+          Expected{platform->getRightCapFixture(), 1}}) {
         ASSERT_NE(e.fixture, nullptr);
         EXPECT_EQ(e.fixture->GetFilterData().categoryBits, e.category);
         EXPECT_EQ(e.fixture->GetFilterData().maskBits, 4) << "only balls touch the platform";
@@ -130,7 +132,8 @@ TEST_F(BouncePlatformTest, ANewWidthRebuildsTheThreeFixturesAboutTheCentre)
         b2Fixture* fixture;
         float x;
     };
-    for (const Cap& cap : {Cap{platform->getLeftCapFixture(), -1.5625f}, Cap{platform->getRightCapFixture(), 1.5625f}}) {
+    for (const Cap& cap :
+         {Cap{platform->getLeftCapFixture(), -1.5625f}, Cap{platform->getRightCapFixture(), 1.5625f}}) {
         const auto* circle = static_cast<const b2CircleShape*>(cap.fixture->GetShape());
         EXPECT_FLOAT_EQ(circle->m_p.x, cap.x);
         EXPECT_FLOAT_EQ(circle->m_p.y, 0.f);
@@ -148,16 +151,8 @@ TEST_F(BouncePlatformTest, ANewWidthRebuildsTheThreeFixturesAboutTheCentre)
 TEST_F(BouncePlatformTest, BallsReportTheBarAndTheCapsByCategory)
 {
     addPlatform(engine::Size(160.f, 10.f), Vec2(270.f, 100.f));
-    auto addBall = [this](float x) {
-        Ball* ball = Ball::create();
-        layer->addChild(ball);
-        ball->setPosition(Vec2(x, 130.f));
-        ball->setScale(0.5f);
-        ball->prepare(layer->getWorld());
-        return ball;
-    };
-    Ball* onBar = addBall(270.f);
-    Ball* onCap = addBall(270.f + 80.f + 12.f);  // past the bar's end, over the right cap
+    Ball* onBar = addBall(layer, Vec2(270.f, 130.f));
+    Ball* onCap = addBall(layer, Vec2(270.f + 80.f + 12.f, 130.f));  // past the bar's end, over the right cap
     step(60);
 
     std::vector<std::uint16_t> barHits, capHits;

@@ -22,7 +22,10 @@ FireLogic launcher(int score, float previousAngle = 0.f)
     return logic;
 }
 
-bool within(float value, float low, float high) { return value >= low - kEpsilon && value < high + kEpsilon; }
+bool within(float value, float low, float high)
+{
+    return value >= low - kEpsilon && value < high + kEpsilon;
+}
 
 // The wait after one ordinary shot, or nothing when the shot started a burst.
 struct WaitOutcome {
@@ -63,7 +66,7 @@ TEST(FireLogicTest, ShotAnglesAndSpeedFactorsFollowTheScore)
         bool steepAllowed;
     };
     const Case cases[] = {
-        {0, 30.f, 60.f, false},   {10, 29.25f, 60.75f, false}, {11, 29.175f, 60.825f, true},
+        {0, 30.f, 60.f, false},    {10, 29.25f, 60.75f, false}, {11, 29.175f, 60.825f, true},
         {100, 22.5f, 67.5f, true}, {400, 7.5f, 75.f, true},     {5000, 7.5f, 75.f, true},
     };
     engine::random::seed(11);
@@ -87,11 +90,13 @@ TEST(FireLogicTest, ShotAnglesAndSpeedFactorsFollowTheScore)
                 if (angle >= 55.f) {
                     lo = 1.f + std::max(-0.00125f * g, -0.3f), hi = 1.f + std::min(0.00125f * g, 0.3f);
                 } else if (angle >= 30.f) {
-                    lo = 1.f + std::max(-0.1f - 0.0005f * g, -0.2f), hi = 1.f + std::min(0.0005f * g - 0.1f, 0.2f);
+                    lo = 1.f + std::max(-0.1f - 0.0005f * g, -0.2f),
+                    hi = 1.f + std::min(0.0005f * g - 0.1f, 0.2f);
                 } else {
                     lo = 1.f + std::max(-0.0005f * g, -0.1f), hi = 1.f + std::min(0.0005f * g, 0.225f);
                 }
-                EXPECT_TRUE(within(strength, std::min(lo, hi), hi)) << c.score << " " << angle << " " << strength;
+                EXPECT_TRUE(within(strength, std::min(lo, hi), hi))
+                    << c.score << " " << angle << " " << strength;
                 EXPECT_NEAR(boost, 1.f, kEpsilon);
             }
             const float radians = angle / kRadiansToDegrees;
@@ -132,9 +137,9 @@ TEST(FireLogicTest, ShotsAreSmoothedAgainstThePreviousOne)
     };
     // At score 0 the power lies in [6.48, 7.92).
     const Case cases[] = {
-        {3.f, 0.8f, 0.9f, true},    // weaker before: this one is cut
-        {11.f, 1.1f, 1.2f, true},   // stronger before: this one is lifted
-        {7.2f, 1.f, 1.f, false},    // close enough: left alone
+        {3.f, 0.8f, 0.9f, true},   // weaker before: this one is cut
+        {11.f, 1.1f, 1.2f, true},  // stronger before: this one is lifted
+        {7.2f, 1.f, 1.f, false},   // close enough: left alone
     };
     engine::random::seed(21);
     for (const Case& c : cases) {
@@ -164,12 +169,12 @@ TEST(FireLogicTest, WaitAfterAShotByScore)
         float high;
     };
     const Case cases[] = {
-        {0, 0.75f + 0.45f, 2.25f + 0.85f},          // a score of 0 or 1 waits longest
+        {0, 0.75f + 0.45f, 2.25f + 0.85f},  // a score of 0 or 1 waits longest
         {1, 0.745f + 0.45f, 2.2425f + 0.85f},
         {49, 0.505f + 0.45f, 1.1325f + 0.85f},
         {50, 0.5f + 0.4f, 1.125f + 0.75f},
         {100, 0.325f + 0.35f, 0.75f + 0.7f},
-        {1999, 0.325f + 0.05f, 1.f + 0.075f},        // past 249 the upper end may also be 1.0 or 0.325
+        {1999, 0.325f + 0.05f, 1.f + 0.075f},  // past 249 the upper end may also be 1.0 or 0.325
         {2000, 0.325f, 1.f},
         {2400, 0.325f - 0.075f, 1.f - 0.05f},
     };
@@ -198,17 +203,14 @@ TEST(FireLogicTest, WaitChangesByScoreBandAndAfterSteepShots)
         float high;
     };
     const Case cases[] = {
-        {1999, 50.f, 2000, 50.f, 0.05f, 0.075f},      // the last band that adds
-        {2399, 50.f, 2000, 50.f, 0.f, 0.f},           // 2000 to 2399 leave it alone
-        {2400, 50.f, 2000, 50.f, -0.075f, -0.05f},    // the first band that subtracts
-        {3199, 50.f, 2000, 50.f, -0.075f, -0.05f},
-        {3200, 50.f, 2000, 50.f, -0.15f, -0.1f},
-        {4800, 50.f, 2000, 50.f, -0.25f, -0.15f},
-        {8000, 50.f, 2000, 50.f, -0.35f, -0.15f},
-        {250, 50.f, 2000, 50.f, 0.3f, 0.6f},
-        {1600, 50.f, 2000, 50.f, 0.05f, 0.075f},
-        {300, 75.f, 300, 50.f, 0.25f, 0.55f},         // after a steep shot: up to 1 - 0.0015 g
-        {600, 75.f, 600, 50.f, 0.25f, 0.25f},         // ... but never less than 0.25
+        {1999, 50.f, 2000, 50.f, 0.05f, 0.075f},    // the last band that adds
+        {2399, 50.f, 2000, 50.f, 0.f, 0.f},         // 2000 to 2399 leave it alone
+        {2400, 50.f, 2000, 50.f, -0.075f, -0.05f},  // the first band that subtracts
+        {3199, 50.f, 2000, 50.f, -0.075f, -0.05f}, {3200, 50.f, 2000, 50.f, -0.15f, -0.1f},
+        {4800, 50.f, 2000, 50.f, -0.25f, -0.15f},  {8000, 50.f, 2000, 50.f, -0.35f, -0.15f},
+        {250, 50.f, 2000, 50.f, 0.3f, 0.6f},       {1600, 50.f, 2000, 50.f, 0.05f, 0.075f},
+        {300, 75.f, 300, 50.f, 0.25f, 0.55f},  // after a steep shot: up to 1 - 0.0015 g
+        {600, 75.f, 600, 50.f, 0.25f, 0.25f},  // ... but never less than 0.25
     };
     for (const Case& c : cases) {
         int compared = 0;
@@ -237,8 +239,8 @@ TEST(FireLogicTest, ABurstFiresAlikeOnConsecutiveFramesThenRests)
         float restHigh;
     };
     const Case cases[] = {
-        {5, 1.f, 1.5f}, {1599, 1.f, 1.5f}, {1600, 0.9f, 1.4f}, {2400, 0.8f, 1.3f},
-        {3200, 0.75f, 1.25f}, {4800, 0.7f, 1.2f},
+        {5, 1.f, 1.5f},     {1599, 1.f, 1.5f},    {1600, 0.9f, 1.4f},
+        {2400, 0.8f, 1.3f}, {3200, 0.75f, 1.25f}, {4800, 0.7f, 1.2f},
     };
     for (const Case& c : cases) {
         int bursts = 0;

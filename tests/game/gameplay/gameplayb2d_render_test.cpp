@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <string>
-
-#include "engine/io/file_utils.h"
 #include "engine/scene/scene.h"
-#include "game/app/space_director.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
 #include "game/gameplay/gameplayb2d.h"
+#include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {
@@ -24,14 +20,9 @@ protected:
 // white balls and a white platform.
 TEST_F(Gameplayb2dRenderTest, TheFieldDrawsItsPartsBallsAndPlatform)
 {
-    const std::string resources = PRISMO_TEST_RESOURCES;
-    if (!std::filesystem::exists(resources + "/physics/physics.plist")) {
-        GTEST_SKIP() << "the game's resources are not built (" << resources << ")";
+    if (!prismo::test::useBuiltGameResources()) {
+        GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
     }
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setResourceRoot(resources);
-    files.setSearchPaths(SpaceDirector::getInstance()->getResourceSearchPaths());
-    director()->setContentScaleFactor(SpaceDirector::getInstance()->getContentScaleFactor());
     SPPhysicsLayer::setStepAccumulator(0.0);
 
     Gameplayb2d* layer = Gameplayb2d::create();

@@ -51,8 +51,8 @@ TEST_F(Gameplayb2dTest, AFreshLayerHoldsANewGamesState)
 {
     Gameplayb2d* layer = addLayer(Size(kW, kH));
     const GameplayDataModel& state = layer->getState();
-    EXPECT_FALSE(state.is_game_over || state.is_started || state.is_paused || state.must_be_minimal_platform ||
-                 state.played_continue);
+    EXPECT_FALSE(state.is_game_over || state.is_started || state.is_paused ||
+                 state.must_be_minimal_platform || state.played_continue);
     EXPECT_EQ(state.percents_for_levelup, 10.f);
     EXPECT_EQ(state.percents_for_enlarge, 5.f);
     EXPECT_EQ(state.percents_for_clone_balls, 5.f);
@@ -123,7 +123,8 @@ TEST_F(Gameplayb2dTest, PartsCarryTheirTagsMaterialsAndCategories)
         {"right wall", layer->getRightWall(), 2, false, 64, 0xFFFF, false, 0.f, 0.f, 1.f},
         {"floor", layer->getFloor(), 13, true, 64, 0xFFFF, false, 0.1f, 0.15f, 0.3f},
         {"hill", layer->getHill(), 3, true, 2, 65531, false, 0.f, 0.5f, 0.f},
-        {"left tube", layer->getLeftTube(), engine::Node::INVALID_TAG, true, 2, 65533, false, 0.f, 0.15f, 0.2f},
+        {"left tube", layer->getLeftTube(), engine::Node::INVALID_TAG, true, 2, 65533, false, 0.f, 0.15f,
+         0.2f},
         {"right tube", layer->getRightTube(), 5, true, 2, 4, false, 0.5f, 0.5f, 0.f},
         {"catcher", layer->getCatcher(), 6, true, 2, 4, false, 0.f, 0.f, 0.5f},
         {"turbine", layer->getTurbine(), 7, true, 8, 4, true, 0.f, 0.f, 0.f},
@@ -177,7 +178,8 @@ TEST_F(Gameplayb2dTest, PartsAreLaidOutFromTheContainer)
 
     const Rect hill = layer->getHill()->getBoundingBox();
     EXPECT_NEAR(hill.size.width, kCW, kTolerance);
-    EXPECT_NEAR(layer->getHill()->getPositionY(), kH / 2.f + kCH / 2.f - 0.15f * hill.size.height, kTolerance);
+    EXPECT_NEAR(layer->getHill()->getPositionY(), kH / 2.f + kCH / 2.f - 0.15f * hill.size.height,
+                kTolerance);
 
     const Rect tube = layer->getLeftTube()->getBoundingBox();
     EXPECT_NEAR(tube.size.width, 0.549f * kCW, kTolerance);
@@ -187,7 +189,8 @@ TEST_F(Gameplayb2dTest, PartsAreLaidOutFromTheContainer)
     const Rect rightTube = layer->getRightTube()->getBoundingBox();
     EXPECT_NEAR(rightTube.size.width, 0.09735f * kCW, kTolerance);
     EXPECT_NEAR(rightTube.getMaxX(), right, kTolerance);
-    EXPECT_NEAR(layer->getRightTube()->getPositionY(), hill.getMinY() - 0.36f * rightTube.size.height, kTolerance);
+    EXPECT_NEAR(layer->getRightTube()->getPositionY(), hill.getMinY() - 0.36f * rightTube.size.height,
+                kTolerance);
 
     const Rect catcher = layer->getCatcher()->getBoundingBox();
     EXPECT_NEAR(catcher.size.width, 0.225f * kCW, kTolerance);
@@ -237,9 +240,10 @@ TEST_F(Gameplayb2dTest, TheFanTurnsAndTheArrowsBlinkOneAfterTheOther)
     engine::Sprite* fan = layer->getFan();
     ASSERT_NE(fan, nullptr);
     const SPPhysicsSprite* catcher = layer->getCatcher();
-    expectNear(fan->getPosition(),
-               Vec2(catcher->getPositionX(), catcher->getPositionY() - 0.1f * catcher->getBoundingBox().size.height),
-               "fan");
+    expectNear(
+        fan->getPosition(),
+        Vec2(catcher->getPositionX(), catcher->getPositionY() - 0.1f * catcher->getBoundingBox().size.height),
+        "fan");
     EXPECT_NEAR(fan->getBoundingBox().size.width, 0.1f * kCW, kTolerance);
     EXPECT_EQ(fan->getColor(), engine::Color3B(40, 40, 40));
 
@@ -251,7 +255,8 @@ TEST_F(Gameplayb2dTest, TheFanTurnsAndTheArrowsBlinkOneAfterTheOther)
         const float h = arrows[i]->getBoundingBox().size.height;
         EXPECT_NEAR(arrows[i]->getBoundingBox().size.width, 0.03f * kCW, kTolerance);
         expectNear(arrows[i]->getPosition(),
-                   Vec2(tube->getPositionX(), tubeBottom + 0.6f * h + 1.85f * h * static_cast<float>(i)), "arrow");
+                   Vec2(tube->getPositionX(), tubeBottom + 0.6f * h + 1.85f * h * static_cast<float>(i)),
+                   "arrow");
         EXPECT_EQ(arrows[i]->getColor(), engine::Color3B(57, 57, 57));
     }
 
@@ -307,11 +312,13 @@ TEST_F(Gameplayb2dTest, ExtraBallsByPlacementAndLevel)
     };
     const float top = kH / 2.f + 0.425f * kCH;
     const Case cases[] = {
-        {0, [](const Vec2& p) {
+        {0,
+         [](const Vec2& p) {
              return p.x >= kW / 2.f - 0.35f * kCW && p.x < kW / 2.f + 0.15f * kCW &&
                     p.y >= kH / 2.f + 0.4825f * kCH && p.y < kH / 2.f + 0.5f * kCH;
          }},
-        {1, [top](const Vec2& p) {
+        {1,
+         [top](const Vec2& p) {
              const float dx = p.x - kW / 2.f, dy = p.y - top;
              return (dx == 0.f || dx == 1.f || dx == 2.f) && std::abs(dy - std::round(dy)) < 1e-3f &&
                     dy > -0.5f && dy < 2.5f;
@@ -400,7 +407,8 @@ TEST_F(Gameplayb2dTest, AFiredBallLeavesWithTheLaunchersVelocityAndSkipsOtherBal
     EXPECT_GT(v.x, 0.f) << "to the right";
     EXPECT_GT(v.y, 0.f) << "and up";
     EXPECT_FLOAT_EQ(body->GetAngularVelocity(), 2.5f);
-    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) EXPECT_EQ(f->GetFilterData().maskBits, 123);
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext())
+        EXPECT_EQ(f->GetFilterData().maskBits, 123);
     EXPECT_EQ(ball->getDefault_bits(), 123);
     EXPECT_TRUE(ball->getTail()->isVisible());
     EXPECT_EQ(played(), std::vector<std::string>{"MP3/android/ball_dispense.mp3"});
@@ -458,12 +466,13 @@ TEST_F(Gameplayb2dTest, TheSceneForTheProgramHoldsAPreparedFieldWithANewGame)
 // into the left tube and line up in the tunnel, one path point apart.
 TEST_F(Gameplayb2dTest, BallsRollIntoTheTubeAndQueueInTheTunnel)
 {
-    if (!useBuiltResources()) GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+    if (!prismo::test::useBuiltGameResources())
+        GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
     Gameplayb2d* layer = Gameplayb2d::create();
     scene()->addChild(layer, 1);
     layer->game_prepare();
     layer->game_load_new();
-    step(6 * 60);
+    step(4 * 60);
 
     const BallsTunnel* tunnel = layer->getTunnel();
     const auto& queued = tunnel->getBalls();

@@ -10,8 +10,10 @@
 #include "engine/io/user_default.h"
 #include "engine/render/image.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/app/space_director.h"
+#include "game/gameplay/ball.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "game/gameplay/sp_physics_layer.h"
 #include "game/platform/sound_director.h"
@@ -49,8 +51,8 @@ void writePicture(const std::filesystem::path& path, int width, int height)
 {
     std::filesystem::create_directories(path.parent_path());
     engine::RefPtr<engine::Image> image(engine::Image::create());
-    image->initWithRawData(std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 255), width,
-                           height, true);
+    image->initWithRawData(std::vector<std::uint8_t>(static_cast<std::size_t>(width * height * 4), 255),
+                           width, height, true);
     ASSERT_TRUE(image->saveToFile(path.string())) << path;
 }
 
@@ -65,7 +67,8 @@ void PlayfieldFixture::SetUp()
     engine::FileUtils::destroyInstance();
 
     const std::filesystem::path resources = dir.path() / "resources";
-    for (const Picture& picture : kPictures) writePicture(resources / picture.name, picture.width, picture.height);
+    for (const Picture& picture : kPictures)
+        writePicture(resources / picture.name, picture.width, picture.height);
     std::filesystem::create_directories(resources / "physics");
     std::filesystem::copy_file(std::string(PRISMO_TEST_FIXTURES) + "/gameplay/physics/physics.plist",
                                resources / "physics" / "physics.plist");
@@ -89,7 +92,7 @@ void PlayfieldFixture::TearDown()
     engine::FileUtils::destroyInstance();
 }
 
-bool PlayfieldFixture::useBuiltResources()
+bool useBuiltGameResources()
 {
     const std::string root = PRISMO_TEST_RESOURCES;
     if (!std::filesystem::exists(root + "/physics/physics.plist")) return false;
@@ -97,8 +100,20 @@ bool PlayfieldFixture::useBuiltResources()
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setResourceRoot(root);
     files.setSearchPaths(SpaceDirector::getInstance()->getResourceSearchPaths());
-    director()->setContentScaleFactor(SpaceDirector::getInstance()->getContentScaleFactor());
+    engine::Director::getInstance()->setContentScaleFactor(
+        SpaceDirector::getInstance()->getContentScaleFactor());
     return true;
+}
+
+Ball* PlayfieldFixture::addBall(SPPhysicsLayer* layer, const engine::Vec2& at, float scale)
+{
+    Ball* ball = Ball::create();
+    layer->addChild(ball, 0, Ball::kTag);
+    ball->setPosition(at);
+    ball->setScale(scale);
+    ball->setDefault_scale(scale);
+    ball->prepare(layer->getWorld());
+    return ball;
 }
 
 Gameplayb2d* PlayfieldFixture::addLayer(const engine::Size& size)

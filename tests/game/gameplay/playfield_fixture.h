@@ -7,9 +7,15 @@
 #include "tests/support/director_fixture.h"
 #include "tests/support/temp_dir.h"
 
+class Ball;
 class Gameplayb2d;
+class SPPhysicsLayer;
 
 namespace prismo::test {
+
+// Points the engine at the game's own built resources, as the program finds them on
+// this screen; false when they have not been built.
+bool useBuiltGameResources();
 
 // A director running an empty scene, plus a writable directory and a resource root
 // of the test's own: small plain pictures under every name the playfield loads,
@@ -20,11 +26,11 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Switches to the game's own built resources, as the program finds them on
-    // this screen; false when they have not been built.
-    bool useBuiltResources();
     // A gameplay layer of `size` in the running scene, not yet prepared.
     Gameplayb2d* addLayer(const engine::Size& size);
+    // A ball as the playfield makes one: added to `layer`, placed, scaled (its
+    // normal scale), then prepared.
+    static Ball* addBall(SPPhysicsLayer* layer, const engine::Vec2& at, float scale = 0.5f);
     // The paths of the effects played so far.
     std::vector<std::string> played() const;
 
