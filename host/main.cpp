@@ -3,7 +3,11 @@
 #include <vector>
 
 #include "game/gameplay/sp_physics_layer.h"
+#include "game/platform/analytics_logger.h"
+#include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
+#include "host/desktop_analytics_logger.h"
+#include "host/desktop_game_services.h"
 #include "host/desktop_app.h"
 #include "host/desktop_host.h"
 #include "host/gameplay_host.h"
@@ -37,6 +41,11 @@ int main(int argc, char** argv)
     const int status =
         DesktopApp::main(std::vector<std::string>(argv + 1, argv + argc), [&host](DesktopApp& app) {
             SPPhysicsLayer::setDebugDrawForNewLayers(app.getOptions().isPhysicsDebug());
+            const std::string& data = app.getOptions().getDataDirectory();
+            auto services = std::make_shared<DesktopGameServices>(data);
+            services->initialize();  // earlier runs' bests
+            GameServicesClient::setInstance(services);
+            AnalyticsLogger::setInstance(std::make_shared<DesktopAnalyticsLogger>(data));
 
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
             DesktopHost::install(host);
@@ -47,5 +56,7 @@ int main(int argc, char** argv)
             });
         });
     NativeHelper::setHost(nullptr);
+    AnalyticsLogger::setInstance(nullptr);
+    GameServicesClient::setInstance(nullptr);
     return status;
 }

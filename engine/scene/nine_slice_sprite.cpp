@@ -89,23 +89,17 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform,
     const std::array<float, 4> vs = {0.f, 1.f - (insets.origin.y + insets.size.height) / original.height,
                                      1.f - insets.origin.y / original.height, 1.f};
 
-    // Texture coordinates follow the sprite's corners, so flips and texture rectangles hold.
-    const Quad& corners = getQuad();
-    const auto texAt = [&](float u, float v) {
-        return Vec2(corners.bl.texCoord.x + (corners.br.texCoord.x - corners.bl.texCoord.x) * u,
-                    corners.bl.texCoord.y + (corners.tl.texCoord.y - corners.bl.texCoord.y) * v);
-    };
-    const Color4B color = corners.bl.color;
+    const Color4B color = getQuad().bl.color;
     std::array<Quad, 9> quads;
     std::size_t count = 0;
     for (int row = 0; row < 3; ++row) {
         for (int column = 0; column < 3; ++column) {
             if (xs[column + 1] - xs[column] <= 0.f || ys[row + 1] - ys[row] <= 0.f) continue;
             Quad& q = quads[count++];
-            q.bl = {Vec2(xs[column], ys[row]), color, texAt(us[column], vs[row])};
-            q.br = {Vec2(xs[column + 1], ys[row]), color, texAt(us[column + 1], vs[row])};
-            q.tl = {Vec2(xs[column], ys[row + 1]), color, texAt(us[column], vs[row + 1])};
-            q.tr = {Vec2(xs[column + 1], ys[row + 1]), color, texAt(us[column + 1], vs[row + 1])};
+            q.bl = {Vec2(xs[column], ys[row]), color, getTexCoordAt(us[column], vs[row])};
+            q.br = {Vec2(xs[column + 1], ys[row]), color, getTexCoordAt(us[column + 1], vs[row])};
+            q.tl = {Vec2(xs[column], ys[row + 1]), color, getTexCoordAt(us[column], vs[row + 1])};
+            q.tr = {Vec2(xs[column + 1], ys[row + 1]), color, getTexCoordAt(us[column + 1], vs[row + 1])};
         }
     }
     renderer.addQuads(quads.data(), count, transform, getMaterial(), getGlobalZOrder());

@@ -89,9 +89,7 @@ void ProgressTimer::addPoint(const Vec2& unit)
     const Size& size = sprite_->getContentSize();
     Vertex vertex;
     vertex.position = Vec2(unit.x * size.width, unit.y * size.height);
-    // The sprite's corners carry its flips and texture rectangle.
-    vertex.texCoord = Vec2(quad.bl.texCoord.x + (quad.br.texCoord.x - quad.bl.texCoord.x) * unit.x,
-                           quad.bl.texCoord.y + (quad.tl.texCoord.y - quad.bl.texCoord.y) * unit.y);
+    vertex.texCoord = sprite_->getTexCoordAt(unit.x, unit.y);
     // The sprite's own colour and opacity, times the timer's.
     Color4B color = quad.bl.color;
     const std::uint8_t opacity = displayedOpacity_;

@@ -159,6 +159,12 @@ void Sprite::updateColor()
     quad_.bl.color = quad_.br.color = quad_.tl.color = quad_.tr.color = color;
 }
 
+Vec2 Sprite::getTexCoordAt(float u, float v) const
+{
+    return Vec2(quad_.bl.texCoord.x + (quad_.br.texCoord.x - quad_.bl.texCoord.x) * u,
+                quad_.bl.texCoord.y + (quad_.tl.texCoord.y - quad_.bl.texCoord.y) * v);
+}
+
 Material Sprite::getMaterial() const
 {
     Material material;

@@ -57,6 +57,9 @@ public:
     const Quad& getQuad() const { return quad_; }
     // The texture, program and blend the sprite draws with.
     Material getMaterial() const;
+    // The texture coordinate at fraction (u, v) of the sprite, from its lower-left corner,
+    // flips and texture rectangle included: for nodes that draw parts of a sprite.
+    Vec2 getTexCoordAt(float u, float v) const;
 
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags) override;
 

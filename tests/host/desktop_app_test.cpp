@@ -315,4 +315,6 @@ TEST_F(DesktopAppTest, ScreenshotsAreOfTheirFrameAtTheSizeGiven)
         EXPECT_TRUE(prismo::test::colorNear(image->getPixel(10, 20), shot.left));
         EXPECT_TRUE(prismo::test::colorNear(image->getPixel(50, 100), black));
     }
+    // The frame loop has stopped, so nothing else drains what the probes autoreleased.
+    engine::AutoreleasePool::getInstance().clear();
 }

@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/scene.h"
+#include "engine/scene/sprite.h"
 
 namespace prismo::test {
 
@@ -56,6 +57,16 @@ engine::Color4B GlFixture::pixelAt(int x, int y) const
          static_cast<std::size_t>(x)) *
         4;
     return engine::Color4B(frame_[at], frame_[at + 1], frame_[at + 2], frame_[at + 3]);
+}
+
+engine::Sprite* plainRect(float x, float y, float w, float h, const engine::Color3B& color)
+{
+    engine::Sprite* sprite = engine::Sprite::create();
+    sprite->setTextureRect(engine::Rect(0.f, 0.f, w, h));
+    sprite->setAnchorPoint(engine::Vec2());
+    sprite->setPosition(x, y);
+    sprite->setColor(color);
+    return sprite;
 }
 
 ::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,

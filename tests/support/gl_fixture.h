@@ -14,7 +14,8 @@
 
 namespace engine {
 class Scene;
-}
+class Sprite;
+}  // namespace engine
 
 namespace prismo::test {
 
@@ -48,6 +49,10 @@ private:
     int frameWidth_ = 0;
     int frameHeight_ = 0;
 };
+
+// An untextured sprite of `w` x `h` points in `color`, its lower-left corner at (x, y).
+engine::Sprite* plainRect(float x, float y, float w, float h,
+                          const engine::Color3B& color = engine::Color3B::WHITE);
 
 // Pixel channels within `tolerance` of each other (GL may round by one).
 ::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,

@@ -245,7 +245,7 @@ def bodies():
 
 # -- pictures ----------------------------------------------------------------------------
 
-def draw_body(body):
+def draw_body(body, fill="#fff"):
     part = body.part
     to_svg = part.to_svg
 
@@ -253,7 +253,7 @@ def draw_body(body):
         d = "".join(svg.poly_d([to_svg(q) for q in poly]) for poly in body.polys)
         cid = svg.new_id("clip")
         paint = body.paint(to_svg, part.scale)
-        out = [svg.path(d, fill="#fff")]
+        out = [svg.path(d, fill=fill)]
         defs = []
         if paint:
             defs.append(svg.clip_path(cid, d))
@@ -272,5 +272,9 @@ def pictures():
         "right_tube_final": "elements/right_tube_final.png",
         "catcher_final": "elements/catcher_final.png",
     }
-    return [svg.Picture(path, b[name].part.px_w, b[name].part.px_h, draw_body(b[name]), tinted=True)
+    # The game tints every static part (86, 86, 86) except the catcher, which keeps
+    # its own colours: it is drawn in that grey so the field reads as one piece.
+    untinted = {"catcher_final": "#565656"}
+    return [svg.Picture(path, b[name].part.px_w, b[name].part.px_h,
+                        draw_body(b[name], untinted.get(name, "#fff")), tinted=name not in untinted)
             for name, path in files.items()]

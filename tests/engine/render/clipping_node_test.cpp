@@ -17,16 +17,7 @@ using engine::ClippingNode;
 using engine::Color3B;
 using engine::Sprite;
 using engine::Vec2;
-
-Sprite* rect(float x, float y, float w, float h, Color3B color = Color3B::WHITE)
-{
-    Sprite* sprite = Sprite::create();
-    sprite->setTextureRect(engine::Rect(0.f, 0.f, w, h));
-    sprite->setAnchorPoint(Vec2());
-    sprite->setPosition(x, y);
-    sprite->setColor(color);
-    return sprite;
-}
+using prismo::test::plainRect;
 
 class ClippingNodePixelTest : public prismo::test::GlFixture {
 protected:
@@ -35,7 +26,7 @@ protected:
     ClippingNode* clipperOverAll(engine::Node* stencil)
     {
         ClippingNode* clipper = ClippingNode::create(stencil);
-        clipper->addChild(rect(0.f, 0.f, 128.f, 128.f, Color3B::RED));
+        clipper->addChild(plainRect(0.f, 0.f, 128.f, 128.f, Color3B::RED));
         scene()->addChild(clipper);
         return clipper;
     }
@@ -46,7 +37,7 @@ TEST_F(ClippingNodePixelTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInver
     for (bool inverted : {false, true}) {
         SCOPED_TRACE(inverted ? "inverted" : "plain");
         scene()->removeAllChildren();
-        ClippingNode* clipper = clipperOverAll(rect(32.f, 32.f, 64.f, 64.f));
+        ClippingNode* clipper = clipperOverAll(plainRect(32.f, 32.f, 64.f, 64.f));
         clipper->setInverted(inverted);
         step();
         EXPECT_EQ(red(64, 64), !inverted);
@@ -59,7 +50,7 @@ TEST_F(ClippingNodePixelTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInver
 
 TEST_F(ClippingNodePixelTest, StencilFollowsTheClippingNodesTransform)
 {
-    ClippingNode* clipper = clipperOverAll(rect(0.f, 0.f, 32.f, 32.f));
+    ClippingNode* clipper = clipperOverAll(plainRect(0.f, 0.f, 32.f, 32.f));
     clipper->getChildren()[0]->setPosition(-64.f, -64.f);  // the content still covers the surface
     clipper->setPosition(64.f, 64.f);
     step();
@@ -92,13 +83,13 @@ TEST_F(ClippingNodePixelTest, AlphaThresholdDropsTheStencilsTransparentPixels)
 
 TEST_F(ClippingNodePixelTest, NestedClippersShowTheIntersection)
 {
-    ClippingNode* outer = ClippingNode::create(rect(0.f, 0.f, 80.f, 128.f));
-    ClippingNode* inner = ClippingNode::create(rect(48.f, 0.f, 80.f, 128.f));
-    inner->addChild(rect(0.f, 0.f, 128.f, 128.f, Color3B::RED));
+    ClippingNode* outer = ClippingNode::create(plainRect(0.f, 0.f, 80.f, 128.f));
+    ClippingNode* inner = ClippingNode::create(plainRect(48.f, 0.f, 80.f, 128.f));
+    inner->addChild(plainRect(0.f, 0.f, 128.f, 128.f, Color3B::RED));
     outer->addChild(inner);
     scene()->addChild(outer);
     // Drawing after both clippers is whole again.
-    scene()->addChild(rect(0.f, 120.f, 128.f, 8.f, Color3B::GREEN));
+    scene()->addChild(plainRect(0.f, 120.f, 128.f, 8.f, Color3B::GREEN));
     step();
     EXPECT_FALSE(red(20, 64));
     EXPECT_TRUE(red(64, 64));
@@ -112,7 +103,7 @@ class ClippingNodeTest : public prismo::test::DirectorFixture {};
 TEST_F(ClippingNodeTest, WithoutAStencilNothingShowsUnlessInverted)
 {
     ClippingNode* clipper = ClippingNode::create();
-    clipper->addChild(rect(0.f, 0.f, 10.f, 10.f));
+    clipper->addChild(plainRect(0.f, 0.f, 10.f, 10.f));
     scene()->addChild(clipper);
     step();
     EXPECT_EQ(director()->getRenderer()->getFrameStats().drawCalls, 0u);
@@ -123,7 +114,7 @@ TEST_F(ClippingNodeTest, WithoutAStencilNothingShowsUnlessInverted)
 
 TEST_F(ClippingNodeTest, TheStencilRunsItsActionsWithTheClipper)
 {
-    Sprite* stencil = rect(0.f, 0.f, 10.f, 10.f);
+    Sprite* stencil = plainRect(0.f, 0.f, 10.f, 10.f);
     ClippingNode* clipper = ClippingNode::create(stencil);
     scene()->addChild(clipper);
     EXPECT_TRUE(stencil->isRunning());

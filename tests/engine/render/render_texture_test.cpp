@@ -23,16 +23,7 @@ using engine::RenderTexture;
 using engine::Sprite;
 using engine::Vec2;
 using prismo::test::colorNear;
-
-Sprite* rect(float x, float y, float w, float h, Color3B color)
-{
-    Sprite* sprite = Sprite::create();
-    sprite->setTextureRect(engine::Rect(0.f, 0.f, w, h));
-    sprite->setAnchorPoint(Vec2());
-    sprite->setPosition(x, y);
-    sprite->setColor(color);
-    return sprite;
-}
+using prismo::test::plainRect;
 
 const Color4B kRed(255, 0, 0, 255), kBlue(0, 0, 255, 255), kBlack(0, 0, 0, 255);
 
@@ -44,7 +35,7 @@ protected:
         RenderTexture* texture = RenderTexture::create(32, 16);
         EXPECT_NE(texture, nullptr);
         texture->beginWithClear(0.f, 0.f, 1.f, 1.f);
-        texture->visitNode(rect(0.f, 8.f, 32.f, 8.f, Color3B::RED));
+        texture->visitNode(plainRect(0.f, 8.f, 32.f, 8.f, Color3B::RED));
         texture->end();
         return texture;
     }
@@ -108,7 +99,7 @@ TEST_F(RenderTexturePixelTest, KeptMatrixWithAVirtualViewportCapturesPartOfTheSc
 {
     // A red square in the middle of the 128-point world.
     engine::Node* world = engine::Node::create();
-    world->addChild(rect(48.f, 48.f, 32.f, 32.f, Color3B::RED));
+    world->addChild(plainRect(48.f, 48.f, 32.f, 32.f, Color3B::RED));
     RenderTexture* texture = RenderTexture::create(64, 64);
     ASSERT_NE(texture, nullptr);
     texture->setKeepMatrix(true);
@@ -130,7 +121,7 @@ TEST_F(RenderTexturePixelTest, ANodeDrawnIntoItIsBackInPlaceOnScreenNextFrame)
 {
     engine::Node* parent = engine::Node::create();
     parent->setPosition(50.f, 50.f);
-    Sprite* child = rect(10.f, 10.f, 20.f, 20.f, Color3B::RED);
+    Sprite* child = plainRect(10.f, 10.f, 20.f, 20.f, Color3B::RED);
     parent->addChild(child);
     scene()->addChild(parent);
     step();
@@ -204,7 +195,7 @@ TEST_F(RenderTextureTest, StaysAliveUntilItsQueuedDrawingIsDone)
     {
         engine::RefPtr<RenderTexture> texture = RenderTexture::create(16, 16);
         texture->beginWithClear(0.f, 0.f, 0.f, 1.f);
-        texture->visitNode(rect(0.f, 0.f, 4.f, 4.f, Color3B::RED));
+        texture->visitNode(plainRect(0.f, 0.f, 4.f, 4.f, Color3B::RED));
         texture->end();
     }
     step();  // the pool and the queue let it go; nothing may touch a freed target

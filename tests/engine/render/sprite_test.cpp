@@ -20,6 +20,7 @@ using engine::Color4B;
 using engine::Sprite;
 using engine::Vec2;
 using prismo::test::colorNear;
+using prismo::test::plainRect;
 
 // A texture of straight-alpha pixels given row by row from the top.
 engine::Texture2D* makeTexture(const std::string& key, int width, int height, std::vector<Color4B> pixels)
@@ -34,16 +35,6 @@ engine::Texture2D* makeTexture(const std::string& key, int width, int height, st
     engine::Image* image = engine::Image::create();
     EXPECT_TRUE(image->initWithRawData(std::move(rgba), width, height, true));
     return engine::TextureCache::getInstance().addImage(image, key);
-}
-
-Sprite* plainRect(float x, float y, float w, float h, Color3B color)
-{
-    Sprite* sprite = Sprite::create();
-    sprite->setTextureRect(engine::Rect(0.f, 0.f, w, h));
-    sprite->setAnchorPoint(Vec2());
-    sprite->setPosition(x, y);
-    sprite->setColor(color);
-    return sprite;
 }
 
 class SpritePixelTest : public prismo::test::GlFixture {};
