@@ -20,6 +20,10 @@ constexpr float kPtm = SPPhysicsLayer::PTM_RATIO;
 // A quick finger: at most this share of the screen's width a frame.
 constexpr float kMaxMoveShare = 0.05f;
 constexpr int kFramesBeforeNextGame = 90;
+// Where the bounce is aimed: a little right of the catcher's middle, above its
+// centre, so the ball drops in rather than glancing off its near rim.
+constexpr float kMouthRightShare = 0.2f;
+constexpr float kMouthUpShare = 0.35f;
 
 // Folds x into [left, right] as the side walls bounce a ball back.
 float reflect(float x, float left, float right)
@@ -92,8 +96,9 @@ AutoplayPlayer::Aim AutoplayPlayer::aim(Gameplayb2d& layer)
         // After the bounce it rises as fast as it fell; pick the push along the bar
         // that lands it in the catcher's mouth.
         const float riseSpeed = -(vy + g * t);
-        const Vec2 mouth(catcher->getPositionX(),
-                         catcher->getPositionY() + 0.35f * catcher->getBoundingBox().size.height);
+        const engine::Size catcherSize = catcher->getBoundingBox().size;
+        const Vec2 mouth(catcher->getPositionX() + kMouthRightShare * catcherSize.width,
+                         catcher->getPositionY() + kMouthUpShare * catcherSize.height);
         float flight = 0.f;
         float along = 1.f;
         if (timeToFallTo(level, riseSpeed, g, mouth.y, flight)) {
