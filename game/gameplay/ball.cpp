@@ -141,6 +141,17 @@ void Ball::set_large_size(bool large, bool animated)
     keep_positive_mass();
 }
 
+void Ball::set_mask_bits(std::uint16_t mask)
+{
+    Default_bits = mask;
+    if (!body) return;
+    for (b2Fixture* each = body->GetFixtureList(); each; each = each->GetNext()) {
+        b2Filter filter = each->GetFilterData();
+        filter.maskBits = mask;
+        each->SetFilterData(filter);
+    }
+}
+
 void Ball::keep_positive_mass()
 {
     if (!body || body->GetType() != b2_dynamicBody || body->GetMass() > 0.f) return;

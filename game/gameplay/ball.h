@@ -50,6 +50,8 @@ public:
     // body weighs 1 instead (without turning inertia), as it always did in the
     // game. Called after every change that recomputes the body's mass.
     void keep_positive_mass();
+    // What the ball touches from now on: the mask of every fixture and `Default_bits`.
+    void set_mask_bits(std::uint16_t mask);
     // The number drawn on the ball, made on first request.
     engine::Label* getCountLabel();
     // Takes the pictures of the skin in use for the ball and its tail.

@@ -31,16 +31,6 @@ constexpr const char* kGemPicture = "gem.png";
 constexpr const char* kSparkPicture = "circle_0.png";
 const engine::Color3B kGemSparkColor(232, 75, 193);
 
-void setFixtureMask(b2Body* body, std::uint16_t mask)
-{
-    if (!body) return;
-    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        b2Filter filter = fixture->GetFilterData();
-        filter.maskBits = mask;
-        fixture->SetFilterData(filter);
-    }
-}
-
 void setBodyEnabled(SPPhysicsSprite* sprite, bool enabled)
 {
     if (sprite && sprite->getBody()) sprite->getBody()->SetEnabled(enabled);
@@ -271,8 +261,7 @@ void Gameplayb2d::clone_ball(Ball* ball, const Vec2& point)
         launch_new_ball(twin);
         twin->setCan_clone_self(false);
         twin->setTailVisible(true);
-        setFixtureMask(twin->getBody(), Ball::kMaskFired);
-        twin->setDefault_bits(Ball::kMaskFired);
+        twin->set_mask_bits(Ball::kMaskFired);
     }
     clone->did_collide_effect();
     do_powerup_levelup_hit(point, ball, ball->getColor());
@@ -295,8 +284,7 @@ void Gameplayb2d::enlarge_ball(Ball* ball)
             launch_new_ball(part);
             part->setCan_clone_self(false);
             part->setTailVisible(true);
-            setFixtureMask(part->getBody(), Ball::kMaskFired);
-            part->setDefault_bits(Ball::kMaskFired);
+            part->set_mask_bits(Ball::kMaskFired);
         }
         add_info_label("SPLIT BALL", color, above(enlarge.get()), 0.02f * ch, 0.04f * ch);
         ball->setIs_removed(true);

@@ -40,16 +40,6 @@ constexpr float kMinimalWidth = 0.025f;
 constexpr float kFewBallsWidth = 0.06f;
 constexpr float kSomeBallsWidth = 0.095f;
 
-void setFixtureMask(b2Body* body, std::uint16_t mask)
-{
-    if (!body) return;
-    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-        b2Filter filter = fixture->GetFilterData();
-        filter.maskBits = mask;
-        fixture->SetFilterData(filter);
-    }
-}
-
 void setFixtureSensor(b2Body* body, bool sensor)
 {
     if (!body) return;
@@ -130,13 +120,9 @@ void Gameplayb2d::lose_fallen_balls()
     for (const auto& ball : balls) {
         if (ball->getRemove_from_array() || ball->getPositionY() > line) continue;
         // From now on it only touches the tubes, other balls, the floor and the walls.
-        if (b2Body* body = ball->getBody()) {
-            for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext())
-                fixture->SetSensor(false);
-            setFixtureMask(body, Ball::kMaskLost);
-            body->SetAngularDamping(kLostAngularDamping);
-        }
-        ball->setDefault_bits(Ball::kMaskLost);
+        setFixtureSensor(ball->getBody(), false);
+        if (b2Body* body = ball->getBody()) body->SetAngularDamping(kLostAngularDamping);
+        ball->set_mask_bits(Ball::kMaskLost);
         ball->setRemove_from_array(true);
         lostBalls.push_back(ball);
         state.balls_lost += 1;
@@ -297,8 +283,7 @@ void Gameplayb2d::move_ball_to_top(Ball* ball)
             thrown->setCan_get_coin(true);
             b2Body* body = thrown->getBody();
             setFixtureSensor(body, false);
-            setFixtureMask(body, Ball::kMaskAll);
-            thrown->setDefault_bits(Ball::kMaskAll);
+            thrown->set_mask_bits(Ball::kMaskAll);
             thrown->body_type_request = SPPhysicsSprite::kRequestDynamic;
             thrown->body_follows_sprite = false;
             if (!body) return;
