@@ -10,6 +10,7 @@
 #include "game/platform/native_helper.h"
 #include "game/platform/platform_manager.h"
 #include "prismo_jni_config.h"
+#include "tests/support/log_capture.h"
 
 using engine::JniHelper;
 
@@ -155,6 +156,51 @@ TEST_F(JniHostTest, MissingMethodsAndFailingHostsAnswerNotFound)
     EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(takeCalls(), "");
+}
+
+// The VM reads as many arguments, of the kinds, as the signature names: a call whose
+// arguments do not fit it is never made.
+TEST_F(JniHostTest, ArgumentsThatDoNotFitTheSignatureAnswerNotFound)
+{
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* signature;
+        std::vector<HostArgument> arguments;
+    };
+    const Case cases[] = {
+        {"too few", "showLocalNotification", "(Ljava/lang/String;II)V", {std::string("text"), 1}},
+        {"none at all", "showLocalNotification", "(Ljava/lang/String;II)V", {}},
+        {"too many", "showLocalNotification", "(Ljava/lang/String;II)V", {std::string("text"), 1, 2, 3}},
+        {"a number for the text", "showLocalNotification", "(Ljava/lang/String;II)V", {7, 1, 2}},
+        {"a text for a number", "cancelLocalNotification", "(I)V", {std::string("7")}},
+        {"arguments for a method that takes none", "open_facebook", "()V", {1}},
+        {"an int array is no int", "cancelLocalNotification", "([I)V", {7}},
+        {"a class name left open", "cancelLocalNotification", "(Ljava/lang/String)V", {std::string("7")}},
+        {"no return type", "cancelLocalNotification", "(I)", {7}},
+    };
+    auto jniHost = NativeHelper::getHost();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prismo::test::LogCapture log;
+        EXPECT_FALSE(jniHost->callStaticVoid(c.method, c.signature, c.arguments));
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(c.method), 1);
+        EXPECT_FALSE(env->ExceptionCheck());
+    }
+    {
+        SCOPED_TRACE("a boolean asked of a void method");
+        prismo::test::LogCapture log;
+        EXPECT_FALSE(jniHost->callStaticBoolean("open_facebook", "()V", {}).has_value());
+        EXPECT_EQ(log.count("open_facebook"), 1);
+    }
+    EXPECT_EQ(takeCalls(), "");
+
+    // The same methods with arguments that fit.
+    EXPECT_TRUE(jniHost->callStaticVoid("showLocalNotification", "(Ljava/lang/String;II)V",
+                                        {std::string("text"), 1, 2}));
+    EXPECT_TRUE(jniHost->callStaticVoid("cancelLocalNotification", "(I)V", {7}));
+    EXPECT_EQ(takeCalls(), "showLocalNotification|text|1|2\ncancelLocalNotification|7");
 }
 
 TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)
