@@ -2,6 +2,7 @@
 
 #if PRISMO_HAVE_JNI
 
+#include <exception>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -161,48 +162,78 @@ std::optional<bool> JniHost::callStaticBoolean(const std::string& name, const st
 #define PRISMO_JNI_NAME(cls, method) PRISMO_JNI_NAME_(cls, method)
 #define PRISMO_HOST_NATIVE(method) PRISMO_JNI_NAME(PRISMO_JNI_HOST_MANGLED, method)
 
+namespace {
+
+// Runs the body of a native method the VM called. A C++ exception must never unwind
+// through the VM's frames (it cannot, and the process ends), so whatever the game
+// throws stops here with one log line naming the method.
+template <typename Body>
+void fromJava(const char* method, Body&& body) noexcept
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        engine::log("jni: %s stopped by an exception: %s", method, e.what());
+    } catch (...) {
+        engine::log("jni: %s stopped by an exception", method);
+    }
+}
+
+}  // namespace
+
 extern "C" {
 
 JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(onShareDidFinish)(JNIEnv*, jclass, jboolean finished)
 {
-    NativeHelper::onShareDidFinish(finished != JNI_FALSE);
+    fromJava("onShareDidFinish", [&] { NativeHelper::onShareDidFinish(finished != JNI_FALSE); });
 }
 
 JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(onGameDidClose)(JNIEnv*, jclass)
 {
-    NativeHelper::onGameDidClose();
+    fromJava("onGameDidClose", [] { NativeHelper::onGameDidClose(); });
 }
 
 JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(heyzapVideoCompleted)(JNIEnv* env, jclass, jstring tag, jint state)
 {
-    const std::string copied = JniHelper::toString(env, tag);
-    NativeHelper::heyzapVideoCompleted(copied, static_cast<int>(state));
+    fromJava("heyzapVideoCompleted", [&] {
+        const std::string copied = JniHelper::toString(env, tag);
+        NativeHelper::heyzapVideoCompleted(copied, static_cast<int>(state));
+    });
 }
 
 JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName)(JNIEnv* env, jclass, jstring name)
 {
-    const std::string copied = JniHelper::toString(env, name);
-    NativeHelper::nativeReturnName(copied);
+    fromJava("nativeReturnName", [&] {
+        const std::string copied = JniHelper::toString(env, name);
+        NativeHelper::nativeReturnName(copied);
+    });
 }
 
 JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName2)(JNIEnv* env, jclass, jstring a, jstring b)
 {
-    const std::string first = JniHelper::toString(env, a);
-    const std::string second = JniHelper::toString(env, b);
-    NativeHelper::nativeReturnName2(first, second);
+    fromJava("nativeReturnName2", [&] {
+        const std::string first = JniHelper::toString(env, a);
+        const std::string second = JniHelper::toString(env, b);
+        NativeHelper::nativeReturnName2(first, second);
+    });
 }
 
 // The VM calls one of these when the host loads the library "prismo": the
 // first for a shared library, the second when the library is linked into the
-// program itself.
+// program itself. A load that fails answers JNI_ERR, and the host's
+// loadLibrary throws in Java.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
-    return JniHost::onLoad(vm);
+    jint version = JNI_ERR;
+    fromJava("JNI_OnLoad", [&] { version = JniHost::onLoad(vm); });
+    return version;
 }
 
 JNIEXPORT jint JNICALL JNI_OnLoad_prismo(JavaVM* vm, void*)
 {
-    return JniHost::onLoad(vm);
+    jint version = JNI_ERR;
+    fromJava("JNI_OnLoad_prismo", [&] { version = JniHost::onLoad(vm); });
+    return version;
 }
 
 }  // extern "C"

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,58 @@ TEST_F(JniHostTest, ArgumentsThatDoNotFitTheSignatureAnswerNotFound)
                                         {std::string("text"), 1, 2}));
     EXPECT_TRUE(jniHost->callStaticVoid("cancelLocalNotification", "(I)V", {7}));
     EXPECT_EQ(takeCalls(), "showLocalNotification|text|1|2\ncancelLocalNotification|7");
+}
+
+// A game callback that throws must not unwind through the VM's frames: the native
+// method stops it, says so, and the host's call returns as usual.
+TEST_F(JniHostTest, AnExceptionFromTheGameStopsAtTheNativeMethod)
+{
+    struct Case {
+        const char* native;
+        std::function<void()> run;
+        const char* hostCall;
+    };
+    const Case cases[] = {
+        {"onShareDidFinish",
+         [] {
+             PlatformManager::setShareDidFinishCallBack([](bool) { throw std::runtime_error("share"); });
+             PlatformManager::share("/p.png", "t");
+         },
+         "showShareImageWithText|t|/p.png|1"},
+        {"onGameDidClose",
+         [] {
+             PlatformManager::setGameDidClose([] { throw 42; });
+             PlatformManager::android_close_game();
+         },
+         "close_game"},
+        {"heyzapVideoCompleted",
+         [] {
+             PlatformManager::showVideoAds([](const char*, int) { throw std::runtime_error("video"); });
+         },
+         "showHeyzapVideoAdWithCallBack"},
+        {"nativeReturnName",
+         [] {
+             NativeHelper::callFuncWithCallback("returnName",
+                                                [](const char*) { throw std::runtime_error("name"); });
+         },
+         "returnName"},
+        {"nativeReturnName2",
+         [] {
+             NativeHelper::callFuncStrWithCallback2("returnNames", "a", "b", [](const char*, const char*) {
+                 throw std::runtime_error("names");
+             });
+         },
+         "returnNames|a|b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native);
+        prismo::test::LogCapture log;
+        c.run();
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(c.native), 1);
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_EQ(takeCalls(), c.hostCall);
+    }
 }
 
 TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)
