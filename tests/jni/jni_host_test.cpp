@@ -5,6 +5,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/jni_helper.h"
@@ -87,6 +88,16 @@ protected:
         const jint length = env->CallStaticIntMethod(host, method, javaTag, state);
         env->DeleteLocalRef(javaTag);
         return length;
+    }
+
+    // The threads the VM counts as its own, as seen from `on`.
+    static int javaThreads(JNIEnv* on)
+    {
+        jclass thread = on->FindClass("java/lang/Thread");
+        jmethodID activeCount = on->GetStaticMethodID(thread, "activeCount", "()I");
+        const jint count = on->CallStaticIntMethod(thread, activeCount);
+        on->DeleteLocalRef(thread);
+        return count;
     }
 
     JNIEnv* env = nullptr;
@@ -228,9 +239,7 @@ TEST_F(JniHostTest, AnExceptionFromTheGameStopsAtTheNativeMethod)
          },
          "close_game"},
         {"heyzapVideoCompleted",
-         [] {
-             PlatformManager::showVideoAds([](const char*, int) { throw std::runtime_error("video"); });
-         },
+         [] { PlatformManager::showVideoAds([](const char*, int) { throw std::runtime_error("video"); }); },
          "showHeyzapVideoAdWithCallBack"},
         {"nativeReturnName",
          [] {
@@ -255,6 +264,34 @@ TEST_F(JniHostTest, AnExceptionFromTheGameStopsAtTheNativeMethod)
         EXPECT_FALSE(env->ExceptionCheck());
         EXPECT_EQ(takeCalls(), c.hostCall);
     }
+}
+
+// A thread of the game's own that reaches the host is attached to the VM on its first
+// call and detached again when it ends; the thread that started the VM stays as it is.
+TEST_F(JniHostTest, ThreadsTheHelperAttachedAreDetachedWhenTheyEnd)
+{
+    const int before = javaThreads(env);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int during = 0;
+        bool online = false;
+        std::thread worker([&] {
+            JNIEnv* own = JniHelper::getEnv();
+            if (!own) return;
+            EXPECT_EQ(JniHelper::getEnv(), own);
+            online = NativeHelper::getHost()
+                         ->callStaticBoolean("checkForInternetConnection", "()Z", {})
+                         .value_or(false);
+            during = javaThreads(own);
+        });
+        worker.join();
+        EXPECT_TRUE(online);
+        EXPECT_EQ(during, before + 1);
+        EXPECT_EQ(javaThreads(env), before) << "the ended thread is still attached";
+    }
+    EXPECT_EQ(JniHelper::getEnv(), env);
+    EXPECT_EQ(takeCalls(),
+              "checkForInternetConnection\ncheckForInternetConnection\ncheckForInternetConnection");
 }
 
 TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)
