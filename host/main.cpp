@@ -41,7 +41,9 @@ int main(int argc, char** argv)
         DesktopApp::main(std::vector<std::string>(argv + 1, argv + argc), [&host](DesktopApp& app) {
             SPPhysicsLayer::setDebugDrawForNewLayers(app.getOptions().isPhysicsDebug());
             const std::string& data = app.getOptions().getDataDirectory();
-            GameServicesClient::setInstance(std::make_shared<DesktopGameServices>(data));
+            auto services = std::make_shared<DesktopGameServices>(data);
+            services->initialize();  // earlier runs' bests
+            GameServicesClient::setInstance(services);
             AnalyticsLogger::setInstance(std::make_shared<DesktopAnalyticsLogger>(data));
 
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));

@@ -31,7 +31,11 @@ void ShopDataModel::preload()
     SPFileModel::preload();
     bool added = false;
     for (const char* name : {kPurchased, kNotNew, kSkills, kModes}) {
-        if (document_.HasMember(name)) continue;
+        const auto found = document_.FindMember(name);
+        if (found != document_.MemberEnd() && found->value.IsArray()) continue;
+        // A member of the wrong kind could never be appended to: every later
+        // purchase would be lost. It is replaced like a missing one.
+        if (found != document_.MemberEnd()) document_.RemoveMember(found);
         document_.AddMember(rapidjson::StringRef(name), rapidjson::Value(rapidjson::kArrayType), getAllocator());
         added = true;
     }

@@ -140,6 +140,18 @@ TEST_F(ShopManagerTest, DamagedFileGivesTheDefaultSkinBack)
     EXPECT_EQ(compact(readShopFile()["puritems"]), "[2000]");
 }
 
+// A file that deciphers but holds members of the wrong kind must not lose every
+// later purchase.
+TEST_F(ShopManagerTest, MembersOfTheWrongKindAreReplacedAndPurchasesPersist)
+{
+    writeShopFile(SPEncryption::encryptString(R"({"puritems":{},"purisnotnew":"x","itemskills":[],"itemmodes":7})"));
+    ShopManager::getInstance()->set_item_purchase(SHOP_ITEM_MOON);
+    const rapidjson::Document file = readShopFile();
+    EXPECT_EQ(compact(file["puritems"]), "[2000," + std::to_string(SHOP_ITEM_MOON) + "]");
+    EXPECT_EQ(compact(file["purisnotnew"]), "[2000]");
+    EXPECT_EQ(compact(file["itemmodes"]), "[]");
+}
+
 TEST_F(ShopManagerTest, PurchasedListsByCategoryAndRandomPicks)
 {
     auto shop = ShopManager::getInstance();
