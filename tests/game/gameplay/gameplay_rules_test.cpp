@@ -22,7 +22,6 @@ protected:
     void drag(float fromX, float toX)
     {
         engine::RefPtr<engine::Touch> finger(engine::Touch::create(0, Vec2(fromX, 300.f)));
-        finger->release();
         layer->onTouchBegan(finger.get(), nullptr);
         finger->setTouchInfo(0, Vec2(toX, 300.f));
         layer->onTouchMoved(finger.get(), nullptr);
@@ -355,7 +354,6 @@ TEST_F(GameplayRulesTest, TheDragStopsAtTheCatcherAndAtTheContainersLeftEdge)
     EXPECT_FLOAT_EQ(platform->getPositionX(), right - half);
     // The drag begins afresh at the edge: moving back moves the platform at once.
     engine::RefPtr<engine::Touch> finger(engine::Touch::create(0, Vec2(900.f, 300.f)));
-    finger->release();
     finger->setTouchInfo(0, Vec2(880.f, 300.f));
     layer->onTouchMoved(finger.get(), nullptr);
     step();
