@@ -179,6 +179,13 @@ void fromJava(const char* method, Body&& body) noexcept
     }
 }
 
+jint loadHook(const char* hook, JavaVM* vm) noexcept
+{
+    jint version = JNI_ERR;
+    fromJava(hook, [&] { version = JniHost::onLoad(vm); });
+    return version;
+}
+
 }  // namespace
 
 extern "C" {
@@ -224,16 +231,12 @@ JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName2)(JNIEnv* env, jclass
 // loadLibrary throws in Java.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
-    jint version = JNI_ERR;
-    fromJava("JNI_OnLoad", [&] { version = JniHost::onLoad(vm); });
-    return version;
+    return loadHook("JNI_OnLoad", vm);
 }
 
 JNIEXPORT jint JNICALL JNI_OnLoad_prismo(JavaVM* vm, void*)
 {
-    jint version = JNI_ERR;
-    fromJava("JNI_OnLoad_prismo", [&] { version = JniHost::onLoad(vm); });
-    return version;
+    return loadHook("JNI_OnLoad_prismo", vm);
 }
 
 }  // extern "C"
