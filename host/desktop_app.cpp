@@ -233,6 +233,7 @@ void DesktopApp::loop()
             while (SDL_PollEvent(&event)) input_.handleEvent(event);
         }
         if (platform_->hasScript) platform_->script.playInput(frame, input_);
+        if (frameInput_) frameInput_(frame);
 
         const std::uint64_t drawnBefore = renderer.getFramesRendered();
         director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed

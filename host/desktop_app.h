@@ -25,6 +25,9 @@ public:
     using ApplicationFactory = std::function<std::unique_ptr<engine::Application>(DesktopApp& app)>;
     // Adds the game's own fields to the report before it is written.
     using ReportFields = std::function<void(FrameReport& report)>;
+    // Input the program makes itself (the autoplay player), given each frame after
+    // the window's and the script's input and before the frame runs.
+    using FrameInput = std::function<void(std::uint64_t frame)>;
 
     // The whole program from its arguments (those after its name): reads the options,
     // lets `configure` plug the game in, runs, and returns the exit status. A bad
@@ -39,6 +42,7 @@ public:
 
     void setApplicationFactory(ApplicationFactory factory) { applicationFactory_ = std::move(factory); }
     void setReportFields(ReportFields fields) { reportFields_ = std::move(fields); }
+    void setFrameInput(FrameInput input) { frameInput_ = std::move(input); }
     // The host's close notice: runs when the window is closed (or the script quits),
     // before the program stops.
     void setCloseNotice(SdlInput::CloseNotice notice) { input_.setCloseNotice(std::move(notice)); }
@@ -70,6 +74,7 @@ private:
     CommandLine options_;
     ApplicationFactory applicationFactory_;
     ReportFields reportFields_;
+    FrameInput frameInput_;
     SdlInput input_;
     FrameReport report_;
     std::uint32_t seed_ = 0;

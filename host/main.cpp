@@ -10,6 +10,7 @@
 #include "host/desktop_game_services.h"
 #include "host/desktop_app.h"
 #include "host/desktop_host.h"
+#include "host/gameplay_host.h"
 
 namespace {
 
@@ -48,7 +49,11 @@ int main(int argc, char** argv)
 
             host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
             DesktopHost::install(host);
-            app.setCloseNotice([&host] { host->windowWillClose(); });
+            GameplayHost::configure(app);
+            app.setCloseNotice([&host] {
+                GameplayHost::window_will_close();
+                host->windowWillClose();
+            });
         });
     NativeHelper::setHost(nullptr);
     AnalyticsLogger::setInstance(nullptr);

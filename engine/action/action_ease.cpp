@@ -21,6 +21,7 @@ float easeInOut(float t, float rate)
 float elasticEaseIn(float t, float period)
 {
     if (t == 0.f || t == 1.f) return t;
+    if (period <= 0.f) period = 0.3f;  // a wave needs a length
     const float s = period / 4.f;
     t -= 1.f;
     return -std::pow(2.f, 10.f * t) * std::sin((t - s) * 2.f * std::numbers::pi_v<float> / period);
@@ -29,6 +30,7 @@ float elasticEaseIn(float t, float period)
 float elasticEaseOut(float t, float period)
 {
     if (t == 0.f || t == 1.f) return t;
+    if (period <= 0.f) period = 0.3f;  // a wave needs a length
     const float s = period / 4.f;
     return std::pow(2.f, -10.f * t) * std::sin((t - s) * 2.f * std::numbers::pi_v<float> / period) + 1.f;
 }
@@ -36,7 +38,7 @@ float elasticEaseOut(float t, float period)
 float elasticEaseInOut(float t, float period)
 {
     if (t == 0.f || t == 1.f) return t;
-    if (period == 0.f) period = 0.3f * 1.5f;
+    if (period <= 0.f) period = 0.3f * 1.5f;
     const float s = period / 4.f;
     t = t * 2.f - 1.f;
     const float wave = std::sin((t - s) * 2.f * std::numbers::pi_v<float> / period);

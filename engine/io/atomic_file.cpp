@@ -7,7 +7,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <vector>
 
 namespace engine {
 
@@ -49,17 +48,17 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
 
-    // A unique name per write: two writers of the same file never share a temporary file.
-    std::string pattern = directory + "/." + name + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    // One temporary name per file, so a write cut short by the process being
+    // killed leaves at most one stray file, which the next write reuses. Files
+    // are written from the main thread only, so no two writers share it.
+    const std::string temporary = directory + "/." + name + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0) return false;
 
     auto fail = [&](bool opened) {
         const int saved = errno;
         if (opened) ::close(fd);
-        ::unlink(temporary.data());
+        ::unlink(temporary.c_str());
         errno = saved;
         return false;
     };
@@ -70,7 +69,7 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (!writeAll(fd, static_cast<const char*>(data), size)) return fail(true);
     if (::fsync(fd) != 0) return fail(true);
     if (::close(fd) != 0) return fail(false);
-    if (::rename(temporary.data(), path.c_str()) != 0) return fail(false);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(false);
     syncDirectory(directory);
     return true;
 }

@@ -268,7 +268,13 @@ void Director::mainLoop(float dt)
         UserDefault::flushInstanceIfDirty();
         return;
     }
-    if (!animating_) return;
+    if (!animating_) {
+        // In the background nothing is drawn, but what the game let go of and the
+        // settings it saved on the way out must not wait for the next frame.
+        AutoreleasePool::getInstance().clear();
+        UserDefault::flushInstanceIfDirty();
+        return;
+    }
 
     inLoop_ = true;
     deltaTime_ = dt;

@@ -17,8 +17,8 @@ class Node;
 class Game {
 public:
     // The game's page in the store, shared by the share text and the rate button.
-    static constexpr const char* kStorePageLink =
-        "https://play.google.com/store/apps/details?id=com.prismo.game";
+    // A build setting (PRISMO_STORE_LINK).
+    static constexpr const char* kStorePageLink = PRISMO_STORE_LINK;
 
     static std::shared_ptr<Game> getInstance();
 

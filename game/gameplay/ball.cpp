@@ -114,6 +114,13 @@ void Ball::setTailVisible(bool visible)
     if (visible) tail->reset();
 }
 
+void Ball::removeTail()
+{
+    if (!tail) return;
+    tail->removeFromParent();
+    tail.reset();
+}
+
 void Ball::set_large_size(bool large, bool animated)
 {
     if (body && fixture) body->DestroyFixture(fixture);
@@ -131,6 +138,17 @@ void Ball::set_large_size(bool large, bool animated)
     const float width = getContentSize().width;
     if (tail) tail->setStroke(scale * width);
     if (body) create_fixture(scale * width / kPtm / 2.f, kResizedDensity);
+    keep_positive_mass();
+}
+
+void Ball::keep_positive_mass()
+{
+    if (!body || body->GetType() != b2_dynamicBody || body->GetMass() > 0.f) return;
+    b2MassData data;
+    data.mass = 1.f;
+    data.center = b2Vec2(0.f, 0.f);
+    data.I = 0.f;
+    body->SetMassData(&data);
 }
 
 void Ball::play_enlarge_burst()

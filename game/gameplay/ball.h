@@ -40,9 +40,16 @@ public:
     // Showing the tail also restarts it, so no segment reaches back to where the
     // ball was before (a ball leaving the tunnel has jumped).
     void setTailVisible(bool visible);
+    // Takes the tail out of the scene for good (the ball left play).
+    void removeTail();
     // Normal or large size, with an elastic grow and a burst when animated. The
     // body gets a new circle of the new size.
     void set_large_size(bool large, bool animated);
+    // A resized ball's circle has no density, and Box2D leaves a dynamic body
+    // without density weightless: no gravity, no push from an impulse. Such a
+    // body weighs 1 instead (without turning inertia), as it always did in the
+    // game. Called after every change that recomputes the body's mass.
+    void keep_positive_mass();
     // The number drawn on the ball, made on first request.
     engine::Label* getCountLabel();
     // Takes the pictures of the skin in use for the ball and its tail.

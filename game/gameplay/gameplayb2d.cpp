@@ -7,6 +7,10 @@
 #include "engine/scene/sprite.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
+#include "game/gameplay/powerup_balls_clone.h"
+#include "game/gameplay/powerup_coin.h"
+#include "game/gameplay/powerup_enlarge.h"
+#include "game/gameplay/powerup_levelup.h"
 #include "game/gameplay/physics_shape_cache.h"
 #include "game/platform/sound_director.h"
 
@@ -52,6 +56,9 @@ Gameplayb2d* Gameplayb2d::create()
     return layer;
 }
 
+Gameplayb2d::Gameplayb2d() = default;
+Gameplayb2d::~Gameplayb2d() = default;
+
 engine::Scene* Gameplayb2d::createScene()
 {
     engine::Scene* scene = engine::Scene::create();
@@ -61,16 +68,6 @@ engine::Scene* Gameplayb2d::createScene()
     layer->game_prepare();
     layer->game_load_new();
     return scene;
-}
-
-void Gameplayb2d::update(float /*dt*/)
-{
-    SPPhysicsLayer::update(kStep);
-    for (const auto& ball : balls) ball->updatePosition();
-    if (tunnel) {
-        admit_ball_to_tunnel();
-        tunnel->update_balls_move_in_tunnel(kStep);
-    }
 }
 
 engine::Size Gameplayb2d::container_size()

@@ -13,13 +13,19 @@
 #include "game/gameplay/sp_physics_layer.h"
 
 namespace engine {
+class Event;
 class Scene;
 class Sprite;
+class Touch;
 }  // namespace engine
 
 class Ball;
 class BouncePlatform;
 class Gameplayb2dDelegate;
+class PowerupBallsClone;
+class PowerupCoin;
+class PowerupEnlarge;
+class PowerupLevelup;
 class SPPhysicsSprite;
 
 // The gameplay layer: the whole playfield on one physics layer. Balls fall from
@@ -49,9 +55,64 @@ public:
     // A scene holding a gameplay layer with its field built and a new game's balls.
     static engine::Scene* createScene();
 
-    // One frame of the fixed 1/60 s, whatever time the frame took: the world steps,
-    // the tails follow their balls, one ball may enter the tunnel and the queue moves.
+    // One frame of the fixed 1/60 s, whatever time the frame took: the platform
+    // follows the finger; unless paused the world steps, the tails follow their
+    // balls, one ball may enter the tunnel and the queue moves; once started the
+    // power-ups are rolled, a ball may be fired, fallen balls are lost, used
+    // power-ups and lost balls beyond the cap are cleared, and the game ends when
+    // no ball is left in play.
     void update(float dt) override;
+
+    void collisionContactDidBegin(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 p,
+                                  SPPhysicsContact contact) override;
+    void collisionContactDidEnd(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 p,
+                                SPPhysicsContact contact) override;
+    // Every contact between a ball and one known object of the field.
+    void collisionHandle(SPPhysicsSprite* a, SPPhysicsSprite* b, const SPPhysicsContact& contact, bool begin,
+                         bool end);
+
+    // Play begins: from now on balls are fired, power-ups appear and balls are lost.
+    void game_start();
+    // Ends the game once; the delegate hears of it.
+    void game_over();
+    // Readies the field for a continued game; the scene adds the balls first.
+    void game_continue();
+    // Back to the middle, sized for the balls in play.
+    void refresh_platform();
+    // Only the platform moves while paused.
+    void on_pause();
+    void on_resume();
+    // Every ball in play takes the skin the player just picked.
+    void refresh_balls_ui_by_shop();
+
+    // The finger that drags the platform, forwarded by the scene's touch listener.
+    bool onTouchBegan(engine::Touch* touch, engine::Event* event);
+    void onTouchMoved(engine::Touch* touch, engine::Event* event);
+    void onTouchEnded(engine::Touch* touch, engine::Event* event);
+
+    // The turbine's lift: up the right tube and out over the hill.
+    void move_ball_to_top(Ball* ball);
+    // A text that floats up and fades.
+    void add_info_label(const std::string& text, const engine::Color3B& color, const engine::Vec2& point,
+                        float fontSize, float rise);
+    // Two sparks off the platform where `ball` hit it.
+    void do_platform_hit_explode(const engine::Vec2& point, Ball* ball);
+    // Narrows the platform as balls are lost; `shrinkNow` takes a step at once
+    // (a restored game) instead of every tenth loss.
+    void refresh_platform_on_ball_lost(bool shrinkNow);
+
+    // Power-ups: one of each kind at most; any other type does nothing.
+    void add_powerup(int type);
+    void add_coin();
+    // Four sparks around `ball`.
+    void do_powerup_levelup_hit(const engine::Vec2& point, Ball* ball, const engine::Color3B& color);
+    // One gem (two when `isDouble`) flying off `point`.
+    void gem_collect_effect(const engine::Vec2& point, bool isDouble);
+    void add_powerup_levelup(const engine::Vec2& point, double value);
+
+    // Restores the saved game into a freshly prepared layer, instead of
+    // `game_load_new`.
+    void game_load_from_save();
 
     virtual int getScore() const { return state.Score; }
     virtual void setScore(int value) { state.Score = value; }
@@ -109,10 +170,16 @@ public:
     FireLogic* getFireLogic() const { return fireLogic.get(); }
     const std::vector<engine::RefPtr<Ball>>& getBalls() const { return balls; }
     const std::vector<engine::RefPtr<Ball>>& getLostBalls() const { return lostBalls; }
+    PowerupLevelup* getLevelup() const { return levelup.get(); }
+    PowerupEnlarge* getEnlarge() const { return enlarge.get(); }
+    PowerupBallsClone* getClone() const { return clone.get(); }
+    PowerupCoin* getCoin() const { return coin.get(); }
+    // The floor line below which a ball in play is lost.
+    float getLossLine() const;
 
 protected:
-    Gameplayb2d() = default;
-    ~Gameplayb2d() override = default;
+    Gameplayb2d();
+    ~Gameplayb2d() override;
 
 private:
     struct Material {
@@ -141,6 +208,28 @@ private:
     engine::Vec2 random_point_in_top_strip();
     engine::Size container_size();
 
+    // The steps of a frame.
+    void drag_platform();
+    void roll_powerups();
+    void lose_fallen_balls();
+    void clear_powerups();
+    void cap_lost_balls();
+    void sweep_balls();
+
+    // The effects of a ball on each power-up.
+    void collect_coin(Ball* ball, const engine::Vec2& point);
+    void level_up(Ball* ball, const engine::Vec2& point);
+    void clone_ball(Ball* ball, const engine::Vec2& point);
+    void enlarge_ball(Ball* ball);
+    // A ball born from a clone or a split: shot off to the right, past other balls.
+    void launch_new_ball(Ball* ball);
+    // Where the next power-up appears.
+    engine::Vec2 powerup_position();
+    // Scales a new power-up, gives it its sensor body and lets it grow in.
+    void place_powerup(SPPhysicsSprite* powerup, float& normalScale, int tag, std::uint16_t category,
+                       std::uint16_t mask, bool activeAtOnce);
+    void set_platform_width_share(float share);
+
     GameplayDataModel state;
     Gameplayb2dDelegate* delegate = nullptr;
 
@@ -160,4 +249,8 @@ private:
     std::unique_ptr<FireLogic> fireLogic;
     std::vector<engine::RefPtr<Ball>> balls;
     std::vector<engine::RefPtr<Ball>> lostBalls;
+    engine::RefPtr<PowerupLevelup> levelup;
+    engine::RefPtr<PowerupEnlarge> enlarge;
+    engine::RefPtr<PowerupBallsClone> clone;
+    engine::RefPtr<PowerupCoin> coin;
 };

@@ -1,5 +1,9 @@
 #include "game/storage/game_save_data_model.h"
 
+#include "game/gameplay/ball.h"
+#include "game/gameplay/bounce_platform.h"
+#include "game/gameplay/gameplayb2d.h"
+
 namespace {
 
 constexpr const char* kBalls = "ballsarray";
@@ -48,7 +52,8 @@ void GameSaveDataModel::preload()
     }
     if (!document_.HasMember(kState) || !document_[kState].IsObject()) {
         document_.RemoveMember(kState);
-        document_.AddMember(rapidjson::StringRef(kState), rapidjson::Value(rapidjson::kObjectType), allocator);
+        document_.AddMember(rapidjson::StringRef(kState), rapidjson::Value(rapidjson::kObjectType),
+                            allocator);
         added = true;
     }
     if (added) save();
@@ -126,4 +131,80 @@ SavedLevelInfo GameSaveDataModel::get_saved_level_info() const
     info.score = readInt(state, "g_score");
     info.played_continue = readBool(state, "g_played_continue");
     return info;
+}
+
+std::vector<SavedBallRecord> GameSaveDataModel::collect_ball_records(Gameplayb2d* layer, int& ballsInPlay)
+{
+    std::vector<SavedBallRecord> records;
+    ballsInPlay = 0;
+    if (!layer) return records;
+    // Copies: nothing here may change the layer's lists, but they are the layer's.
+    const std::vector<engine::RefPtr<Ball>> lost = layer->getLostBalls();
+    const std::vector<engine::RefPtr<Ball>> inPlay = layer->getBalls();
+
+    // Lost balls put away off the floor are not worth keeping.
+    const float putAway = 0.1f * layer->getBoundingBox().size.height;
+    for (const auto& ball : lost) {
+        if (!ball->isVisible() && ball->getPositionY() <= putAway) continue;
+        records.push_back({ball->getLevel(), ball->getIs_large(), false, false, true, 0});
+    }
+
+    const BouncePlatform* platform = layer->getPlatform();
+    const SPPhysicsSprite* catcher = layer->getCatcher();
+    for (const auto& ball : inPlay) {
+        const bool belowPlatform = platform && ball->getPositionY() < platform->getPositionY();
+        const bool leftOfCatcher =
+            catcher &&
+            ball->getPositionX() < catcher->getPositionX() - catcher->getBoundingBox().size.width / 2.f;
+        const bool gone = belowPlatform && leftOfCatcher;
+        records.push_back({ball->getLevel(), ball->getIs_large(), ball->getCan_clone_self(),
+                           ball->getInTunnel(), gone, ball->tunnel_slot});
+        if (!gone) ++ballsInPlay;
+    }
+    return records;
+}
+
+SavedLevelInfo GameSaveDataModel::collect_level_info(Gameplayb2d* layer)
+{
+    SavedLevelInfo info;
+    if (!layer) return info;
+    const GameplayDataModel& state = layer->getState();
+    info.must_be_minimal_platform = state.must_be_minimal_platform;
+    info.percents_for_levelup = state.percents_for_levelup;
+    info.percents_for_enlarge = state.percents_for_enlarge;
+    info.percents_for_clone_balls = state.percents_for_clone_balls;
+    info.balls_lost = state.balls_lost;
+    info.platform_scale_percents = state.platform_scale_percents;
+    info.balls_lost_times = state.balls_lost_times;
+    info.score = layer->getScore();
+    info.played_continue = state.played_continue;
+    return info;
+}
+
+void GameSaveDataModel::saveGame(Gameplayb2d* layer)
+{
+    int ballsInPlay = 0;
+    const std::vector<SavedBallRecord> records = collect_ball_records(layer, ballsInPlay);
+    if (ballsInPlay >= 1) {
+        storeGame(records, collect_level_info(layer));
+    } else {
+        removeSavedData();
+    }
+}
+
+std::vector<engine::RefPtr<Ball>> GameSaveDataModel::get_saved_balls() const
+{
+    std::vector<engine::RefPtr<Ball>> balls;
+    for (const SavedBallRecord& record : get_saved_ball_records()) {
+        Ball* ball = Ball::create();
+        if (!ball) continue;
+        ball->setLevel(record.level);
+        ball->setIs_large(record.is_large);
+        ball->setCan_clone_self(record.can_clone);
+        ball->setInTunnel(record.in_tunnel);
+        ball->setIsGameover(record.gover);
+        ball->tunnel_slot = record.in_tunnel_id;
+        balls.emplace_back(ball);
+    }
+    return balls;
 }

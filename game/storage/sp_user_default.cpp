@@ -2,6 +2,7 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -19,7 +20,9 @@ std::string textOf(int value)
 }
 std::string textOf(float value)
 {
-    return std::to_string(value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%f", static_cast<double>(value));
+    return text;
 }
 std::string textOf(bool value)
 {

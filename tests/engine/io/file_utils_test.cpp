@@ -124,6 +124,22 @@ TEST_F(FileUtilsTest, AtomicWritesReplaceWholeFilesAndLeaveNothingBehind)
     EXPECT_EQ(entries, 1) << "temporary files were left in the directory";
 }
 
+// A process killed in the middle of a write leaves its temporary file behind;
+// the next write of that file must take it over, so strays never pile up.
+TEST_F(FileUtilsTest, AStrayTemporaryFromAKilledWriteIsReusedNotAddedTo)
+{
+    const std::string path = root.str() + "g23knssat2jhem";
+    ASSERT_TRUE(files().writeStringToFile("saved game", path));
+    std::ofstream(root.str() + ".g23knssat2jhem.tmp") << "half a sav";  // what a kill leaves
+
+    ASSERT_TRUE(files().writeStringToFile("next save", path));
+    ASSERT_TRUE(files().writeStringToFile("and another", path));
+    EXPECT_EQ(readFile(path), "and another");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path())) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"g23knssat2jhem"});
+}
+
 TEST_F(FileUtilsTest, AtomicWriteKeepsTheFilesPermissions)
 {
     const std::string path = root.str() + "shared.txt";

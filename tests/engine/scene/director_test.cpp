@@ -226,6 +226,15 @@ TEST_F(DirectorTest, TheKeyValueStoreIsWrittenAtTheEndOfAFrameThatChangedIt)
     EXPECT_FALSE(UserDefault::getInstance().isDirty());
     UserDefault::destroyInstance();
     EXPECT_EQ(UserDefault::getInstance().getIntegerForKey("best"), 42);
+
+    // In the background (animation stopped) what the game saved on its way out
+    // still reaches the disk at the end of the frame.
+    director()->stopAnimation();
+    UserDefault::getInstance().setIntegerForKey("best", 43);
+    step();
+    EXPECT_FALSE(UserDefault::getInstance().isDirty());
+    UserDefault::destroyInstance();
+    EXPECT_EQ(UserDefault::getInstance().getIntegerForKey("best"), 43);
     UserDefault::destroyInstance();
     FileUtils::destroyInstance();
 }
