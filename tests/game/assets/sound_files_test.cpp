@@ -86,8 +86,8 @@ private:
     int channels_ = 0;
 };
 
-// Effects answer a touch or a hit, so they are short; the two that follow a flight
-// across the screen may last longer.
+// Effects answer a touch or a hit, so they are short; the chance ball's flight and the
+// game-over melody may last longer.
 double longestSeconds(const std::string& name)
 {
     return name == "continue/chance_ball_fly" || name == "game_over" ? 1.5 : 1.0;
