@@ -8,6 +8,7 @@
 #include <box2d/box2d.h>
 
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <vector>
 
@@ -40,6 +41,8 @@ Gameplayb2d* buildField(int balls)
     if (!resourcesSet) {
         engine::FileUtils& files = engine::FileUtils::getInstance();
         files.setResourceRoot(PRISMO_RESOURCE_DIR);
+        // The game's stores (settings, shop file) go to a scratch folder, not the working directory.
+        files.setWritablePath((std::filesystem::temp_directory_path() / "prismo-bench").string() + "/");
         files.setSearchPaths(SpaceDirector::getInstance()->getResourceSearchPaths());
         director->setContentScaleFactor(SpaceDirector::getInstance()->getContentScaleFactor());
         resourcesSet = true;

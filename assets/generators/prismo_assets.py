@@ -16,35 +16,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 
 from prismo_art import catalog  # noqa: E402
-
-
-def write_if_changed(path, text):
-    try:
-        with open(path, encoding="utf-8") as f:
-            if f.read() == text:
-                return False
-    except OSError:
-        pass
-    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
-    tmp = path + ".tmp"
-    with open(tmp, "w", encoding="utf-8") as f:
-        f.write(text)
-    os.replace(tmp, path)
-    return True
-
-
-def raster(svg_path, width, height, outputs):
-    """HDR at full size, HD at a half, SD at a quarter; all three at once."""
-    import subprocess
-    procs = []
-    for out, div in zip(outputs, (1, 2, 4)):
-        os.makedirs(os.path.dirname(out) or ".", exist_ok=True)
-        procs.append(subprocess.Popen(["rsvg-convert", "-w", str(width // div), "-h", str(height // div),
-                                       "-o", out, svg_path]))
-    failed = [p.args for p in procs if p.wait() != 0]
-    for args in failed:
-        print("raster: failed: %s" % " ".join(args), file=sys.stderr)
-    return 1 if failed else 0
+from prismo_art.output import raster, write_if_changed  # noqa: E402
 
 
 def main(argv):

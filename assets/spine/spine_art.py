@@ -12,13 +12,15 @@ NAME.png and NAME.atlas. The pictures are white or grey: the slots tint them.
 import json
 import os
 import re
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "generators"))
-from prismo_art import font  # noqa: E402  (the art pipeline's text outlines)
+# The art pipeline's text outlines, SVG writing and rasterising.
+from prismo_art import font, svg  # noqa: E402
+from prismo_art.output import DIVISORS, raster, write_if_changed  # noqa: E402
 
-SCALES = (("1", 1), ("0.5", 2), ("0.25", 4))
+# Scale folders, in the order of output.DIVISORS (full size, a half, a quarter).
+SCALE_FOLDERS = ("1", "0.5", "0.25")
 PADDING = 4          # between regions, in full-scale pixels (a multiple of 4 keeps SD exact)
 PAGE_WIDTH = 2048
 
@@ -39,14 +41,8 @@ def letter(ch):
         size = CAP_HEIGHT / font.cap_height(1.0, "Bold")
         left, right = _ink_x(font.text_path(ch, 0, 0, size, "Bold", anchor="start"))
         d = font.text_path(ch, (w - (right - left)) / 2 - left, h / 2, size, "Bold", anchor="start")
-        return '<path d="%s" fill="#fff"/>' % d
+        return svg.path(d)
     return draw
-
-
-def _fmt(v):
-    s = "%.2f" % v
-    s = s.rstrip("0").rstrip(".")
-    return "0" if s in ("-0", "") else s
 
 
 # --- balls --------------------------------------------------------------------------
@@ -55,12 +51,12 @@ def ball(w, h):
     return ('<defs><radialGradient id="shade" cx="0.4" cy="0.35" r="0.7">'
             '<stop offset="0" stop-color="#fff"/><stop offset="0.7" stop-color="#f0f0f0"/>'
             '<stop offset="1" stop-color="#c4c4c4"/></radialGradient></defs>'
-            '<circle cx="%s" cy="%s" r="%s" fill="url(#shade)"/>' % (_fmt(w / 2), _fmt(h / 2), _fmt(r)))
+            '<circle cx="%s" cy="%s" r="%s" fill="url(#shade)"/>' % (svg.fmt(w / 2), svg.fmt(h / 2), svg.fmt(r)))
 
 
 def shine(w, h):
     return ('<ellipse cx="%s" cy="%s" rx="%s" ry="%s" fill="#fff" fill-opacity="0.6"/>'
-            % (_fmt(w / 2), _fmt(h / 2), _fmt(w / 2 - 2), _fmt(h / 2 - 2)))
+            % (svg.fmt(w / 2), svg.fmt(h / 2), svg.fmt(w / 2 - 2), svg.fmt(h / 2 - 2)))
 
 
 DRAWINGS = {ch: letter(ch) for ch in "PRISMO"}
@@ -104,8 +100,7 @@ def page_svg(placed, width, height):
         if name not in DRAWINGS:
             raise ValueError("no drawing for the region %r" % name)
         body.append('<g transform="translate(%d %d)">%s</g>' % (x, y, DRAWINGS[name](w, h)))
-    return ('<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">%s</svg>\n'
-            % (width, height, width, height, "".join(body)))
+    return svg.document(width, height, body)
 
 
 def atlas_text(page, placed, width, height, div):
@@ -113,16 +108,6 @@ def atlas_text(page, placed, width, height, div):
     for name, (x, y, w, h) in placed.items():
         lines += [name, "  xy: %d, %d" % (x // div, y // div), "  size: %d, %d" % (w // div, h // div)]
     return "\n".join(lines) + "\n"
-
-
-def write_if_changed(path, text):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    if os.path.exists(path):
-        with open(path) as f:
-            if f.read() == text:
-                return
-    with open(path, "w") as f:
-        f.write(text)
 
 
 def main(argv):
@@ -134,19 +119,14 @@ def main(argv):
     with open(skeleton_path) as f:
         skeleton = json.load(f)
     placed, width, height = pack(regions_of(skeleton))
-    svg = os.path.join(svg_dir, name + ".svg")
-    write_if_changed(svg, page_svg(placed, width, height))
-    procs = []
-    for folder, div in SCALES:
-        png = os.path.join(out_dir, folder, name + ".png")
+    page = os.path.join(svg_dir, name + ".svg")
+    write_if_changed(page, page_svg(placed, width, height))
+    pngs = []
+    for folder, div in zip(SCALE_FOLDERS, DIVISORS):
         write_if_changed(os.path.join(out_dir, folder, name + ".atlas"),
                          atlas_text(name + ".png", placed, width, height, div))
-        procs.append(subprocess.Popen(["rsvg-convert", "-w", str(width // div), "-h", str(height // div),
-                                       "-o", png, svg]))
-    failed = [p.args for p in procs if p.wait() != 0]
-    for args in failed:
-        print("spine_art: failed: %s" % " ".join(args), file=sys.stderr)
-    return 1 if failed else 0
+        pngs.append(os.path.join(out_dir, folder, name + ".png"))
+    return raster(page, width, height, pngs)
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #if PRISMO_HAVE_JNI
 
 #include <string>
+#include <thread>
 
 #include "engine/base/log.h"
 #include "engine/platform/jni_text.h"
@@ -15,6 +16,28 @@ jobject gClassLoader = nullptr;  // global reference
 jmethodID gLoadClass = nullptr;
 
 static_assert(sizeof(jchar) == sizeof(char16_t), "Java characters are UTF-16 code units");
+
+// The thread the engine's code was loaded on: the program's main thread, or the
+// host's thread that loaded the library. Once attached it stays so for the life of
+// the process, since its thread-local objects go only as the process exits.
+const std::thread::id gMainThread = std::this_thread::get_id();
+
+// Detaches its thread from the VM as the thread ends. Made only on the threads this
+// helper attached: a thread that ends attached stays counted by the VM for good.
+class AttachedThread {
+public:
+    AttachedThread() = default;
+    AttachedThread(const AttachedThread&) = delete;
+    AttachedThread& operator=(const AttachedThread&) = delete;
+    ~AttachedThread()
+    {
+        if (!gVm) return;
+        void* env = nullptr;
+        // Someone else may have detached it already.
+        if (gVm->GetEnv(&env, JNI_VERSION_1_6) != JNI_OK) return;
+        gVm->DetachCurrentThread();
+    }
+};
 }  // namespace
 
 void JniHelper::setJavaVM(JavaVM* vm)
@@ -41,6 +64,10 @@ JNIEnv* JniHelper::getEnv()
     if (gVm->AttachCurrentThread(reinterpret_cast<void**>(&attached), nullptr) != JNI_OK) {
         log("jni: could not attach the thread to the VM");
         return nullptr;
+    }
+    if (std::this_thread::get_id() != gMainThread) {
+        thread_local AttachedThread detachAtEnd;
+        static_cast<void>(detachAtEnd);
     }
     return attached;
 }

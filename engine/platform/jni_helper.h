@@ -25,7 +25,8 @@ public:
     static void setJavaVM(JavaVM* vm);
     static JavaVM* getJavaVM();
     // The calling thread's environment, attaching the thread to the VM when it
-    // is not yet; null without a VM.
+    // is not yet; null without a VM. A thread attached here is detached again when
+    // it ends, except the thread the engine was loaded on.
     static JNIEnv* getEnv();
 
     // Remembers the class loader of `className`. A thread attached from native

@@ -111,6 +111,15 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             // Other page properties (filters, formats) are not ours to choose: ignored.
             continue;
         }
+        // Pages packed with turned regions would need every quad's texture corners turned as
+        // well; we draw regions upright only, so such an atlas is refused rather than drawn
+        // sideways.
+        if (key == "rotate") {
+            if (value != "false" && value != "0")
+                return fail("region \"" + region->name + "\" is rotated (\"rotate: " + value +
+                            "\"); only upright regions can be drawn");
+            continue;
+        }
         if (key != "xy" && key != "size" && key != "orig" && key != "offset") continue;
         if (!parsePair(value, a, b)) return fail("bad \"" + key + "\" of region \"" + region->name + "\"");
         if (key == "xy") {

@@ -48,9 +48,11 @@ struct AtlasRegion {
 //     size: 180, 220         packed size
 //     orig: 184, 224         whole picture size (default: the packed size)
 //     offset: 2, 2           packed part inside the whole picture (default: 0, 0)
+//     rotate: false          regions are upright: any other value refuses the atlas
 //
-// A blank line ends a page; `#` starts a comment line. The page pictures are loaded
-// through the texture cache the first time they are drawn.
+// Other region properties are ignored. A blank line ends a page; `#` starts a comment
+// line. The page pictures are loaded through the texture cache the first time they are
+// drawn.
 class Atlas {
 public:
     // Null (and one log line naming the file) when the file is missing or malformed.

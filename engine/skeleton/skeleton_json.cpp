@@ -3,6 +3,8 @@
 #include <rapidjson/document.h>
 
 #include <charconv>
+#include <cmath>
+#include <limits>
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
@@ -25,12 +27,22 @@ struct FormatError {
     throw FormatError{message};
 }
 
+// A JSON number as a float. One past the float's range would become infinity (and
+// poison every pose it touches), so it is refused as the compact reader refuses one.
+float finite(const JsonValue& value, const char* key)
+{
+    const double d = value.GetDouble();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max())
+        fail(std::string("\"") + key + "\": a number is not finite");
+    return static_cast<float>(d);
+}
+
 float number(const JsonValue& object, const char* key, float fallback)
 {
     const auto it = object.FindMember(key);
     if (it == object.MemberEnd()) return fallback;
     if (!it->value.IsNumber()) fail(std::string("\"") + key + "\" is not a number");
-    return static_cast<float>(it->value.GetDouble());
+    return finite(it->value, key);
 }
 
 std::string text(const JsonValue& object, const char* key, const std::string& fallback = {})
@@ -80,7 +92,7 @@ Curve curve(const JsonValue& key)
     float p[4];
     for (rapidjson::SizeType i = 0; i < 4; ++i) {
         if (!(*value)[i].IsNumber()) fail("a curve is \"linear\", \"stepped\" or four numbers");
-        p[i] = static_cast<float>((*value)[i].GetDouble());
+        p[i] = finite((*value)[i], "curve");
     }
     c.kind = Curve::Kind::Bezier;
     c.cx1 = p[0];

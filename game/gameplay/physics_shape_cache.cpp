@@ -2,6 +2,7 @@
 
 #include <box2d/box2d.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -37,17 +38,18 @@ bool isNumber(const Value& value)
     return value.getType() == Value::Type::INTEGER || value.getType() == Value::Type::REAL;
 }
 
-// "{x, y}": two numbers between braces, separated by a comma.
+// "{x, y}": two finite numbers between braces, separated by a comma.
 std::optional<Vec2> parsePoint(const std::string& text)
 {
     const char* p = text.c_str();
     auto skipSpaces = [&p] {
         while (*p == ' ' || *p == '\t') ++p;
     };
+    // strtof reads "nan" and "inf" too, and gives infinity for what a float cannot hold.
     auto number = [&p](float& out) {
         char* end = nullptr;
         out = std::strtof(p, &end);
-        if (end == p) return false;
+        if (end == p || !std::isfinite(out)) return false;
         p = end;
         return true;
     };
@@ -151,11 +153,13 @@ private:
         return true;
     }
 
+    // A finite number: Box2D takes NaN and infinities without a word and then breaks.
     bool real(const ValueMap& fixture, const char* key, float& out) const
     {
         const Value* value = find(fixture, key);
         if (!value || !isNumber(*value)) return fail(std::string("\"") + key + "\" is not a number");
         out = value->asFloat();
+        if (!std::isfinite(out)) return fail(std::string("\"") + key + "\" is not finite");
         return true;
     }
 
@@ -194,15 +198,15 @@ private:
     {
         const Value* circle = find(fixture, "circle");
         if (!circle || circle->getType() != Value::Type::MAP) return fail("\"circle\" is not a dictionary");
-        const Value* radius = find(circle->asValueMap(), "radius");
-        if (!radius || !isNumber(*radius)) return fail("the circle's \"radius\" is not a number");
+        float radius = 0.f;
+        if (!real(circle->asValueMap(), "radius", radius)) return false;
         const std::optional<Vec2> position = pointValue(find(circle->asValueMap(), "position"));
         if (!position) return fail("the circle's \"position\" is not a point");
-        if (radius->asFloat() <= 0.f) return fail("the circle's radius is not above 0");
+        if (radius <= 0.f) return fail("the circle's radius is not above 0");
 
         // Circles keep their authored size and place whatever the sprite's scale and flips.
         auto shape = std::make_unique<b2CircleShape>();
-        shape->m_radius = radius->asFloat() / ratio_;
+        shape->m_radius = radius / ratio_;
         shape->m_p.Set(position->x / ratio_, position->y / ratio_);
         queue.push_back(QueuedFixture{def, std::move(shape)});
         return true;

@@ -1,14 +1,14 @@
 #include "game/gameplay/sp_contact_listener.h"
 
-namespace {
-
-SPPhysicsContact record(b2Contact* contact)
+SPPhysicsContact SpContactListener::record(b2Contact* contact)
 {
     SPPhysicsContact c;
     c.fixtureA = contact->GetFixtureA();
     c.fixtureB = contact->GetFixtureB();
     c.bodyA = c.fixtureA->GetBody();
     c.bodyB = c.fixtureB->GetBody();
+    c.serialA = stamp(c.fixtureA);
+    c.serialB = stamp(c.fixtureB);
     if (contact->GetManifold()->pointCount > 0) {
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
@@ -21,7 +21,12 @@ SPPhysicsContact record(b2Contact* contact)
     return c;
 }
 
-}  // namespace
+std::uintptr_t SpContactListener::stamp(b2Fixture* fixture)
+{
+    std::uintptr_t& serial = fixture->GetUserData().pointer;
+    if (serial == 0) serial = ++last_serial;
+    return serial;
+}
 
 void SpContactListener::BeginContact(b2Contact* contact)
 {

@@ -14,6 +14,11 @@ struct SPPhysicsContact {
     // (their sprites). Kept for completeness; the callbacks take the sprites from the bodies.
     std::uintptr_t dataA = 0;
     std::uintptr_t dataB = 0;
+    // The serials the listener stamped on the two fixtures when it queued the contact.
+    // Box2D gives a freed fixture's memory to the next one made, so a fixture at the
+    // same address with another serial is a newer one, and the queued one is gone.
+    std::uintptr_t serialA = 0;
+    std::uintptr_t serialB = 0;
     // The first point of the world manifold, in metres. A contact without manifold
     // points (a sensor, or one just ended) takes the middle between the two fixtures.
     b2Vec2 point{0.f, 0.f};

@@ -21,12 +21,13 @@ SPPhysicsSprite* spriteOf(b2Body* body)
     return reinterpret_cast<SPPhysicsSprite*>(body->GetUserData().pointer);
 }
 
-// Whether `fixture` is still one of `body`'s; compares addresses only, since a
-// destroyed fixture must not be read.
-bool hasFixture(b2Body* body, const b2Fixture* fixture)
+// Whether the fixture queued as `fixture` with `serial` is still one of `body`'s. A
+// destroyed fixture must not be read, so the address is looked up among the live
+// ones first; the serial then tells it from a newer fixture made in the same block.
+bool hasFixture(b2Body* body, const b2Fixture* fixture, std::uintptr_t serial)
 {
-    for (const b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
-        if (f == fixture) return true;
+    for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) {
+        if (f == fixture) return f->GetUserData().pointer == serial;
     }
     return false;
 }
@@ -139,8 +140,8 @@ void SPPhysicsLayer::dispatch(std::deque<SPPhysicsContact>& queue, bool begin)
     while (!queue.empty()) {
         SPPhysicsContact record = queue.front();
         queue.pop_front();
-        if (!hasFixture(record.bodyA, record.fixtureA)) record.fixtureA = nullptr;
-        if (!hasFixture(record.bodyB, record.fixtureB)) record.fixtureB = nullptr;
+        if (!hasFixture(record.bodyA, record.fixtureA, record.serialA)) record.fixtureA = nullptr;
+        if (!hasFixture(record.bodyB, record.fixtureB, record.serialB)) record.fixtureB = nullptr;
         SPPhysicsSprite* a = spriteOf(record.bodyA);
         SPPhysicsSprite* b = spriteOf(record.bodyB);
         if (!a || !b) continue;

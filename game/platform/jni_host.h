@@ -30,9 +30,11 @@ public:
                                           const std::vector<HostArgument>& arguments) override;
 
 private:
+    // `returns` is the return type the call reads: 'V' or 'Z'. Arguments that do not
+    // fit the signature are "not found", and the method is never called.
     template <typename Call>
-    bool call(const std::string& name, const std::string& signature, const std::vector<HostArgument>& arguments,
-              Call&& invoke);
+    bool call(const std::string& name, const std::string& signature, char returns,
+              const std::vector<HostArgument>& arguments, Call&& invoke);
 
     std::string classPath_;
 };

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 #include <jni.h>
 
+#include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/platform/jni_helper.h"
@@ -10,6 +13,7 @@
 #include "game/platform/native_helper.h"
 #include "game/platform/platform_manager.h"
 #include "prismo_jni_config.h"
+#include "tests/support/log_capture.h"
 
 using engine::JniHelper;
 
@@ -86,6 +90,16 @@ protected:
         return length;
     }
 
+    // The threads the VM counts as its own, as seen from `on`.
+    static int javaThreads(JNIEnv* on)
+    {
+        jclass thread = on->FindClass("java/lang/Thread");
+        jmethodID activeCount = on->GetStaticMethodID(thread, "activeCount", "()I");
+        const jint count = on->CallStaticIntMethod(thread, activeCount);
+        on->DeleteLocalRef(thread);
+        return count;
+    }
+
     JNIEnv* env = nullptr;
     jclass host = nullptr;
 };
@@ -155,6 +169,129 @@ TEST_F(JniHostTest, MissingMethodsAndFailingHostsAnswerNotFound)
     EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
     EXPECT_FALSE(env->ExceptionCheck());
     EXPECT_EQ(takeCalls(), "");
+}
+
+// The VM reads as many arguments, of the kinds, as the signature names: a call whose
+// arguments do not fit it is never made.
+TEST_F(JniHostTest, ArgumentsThatDoNotFitTheSignatureAnswerNotFound)
+{
+    struct Case {
+        const char* name;
+        const char* method;
+        const char* signature;
+        std::vector<HostArgument> arguments;
+    };
+    const Case cases[] = {
+        {"too few", "showLocalNotification", "(Ljava/lang/String;II)V", {std::string("text"), 1}},
+        {"none at all", "showLocalNotification", "(Ljava/lang/String;II)V", {}},
+        {"too many", "showLocalNotification", "(Ljava/lang/String;II)V", {std::string("text"), 1, 2, 3}},
+        {"a number for the text", "showLocalNotification", "(Ljava/lang/String;II)V", {7, 1, 2}},
+        {"a text for a number", "cancelLocalNotification", "(I)V", {std::string("7")}},
+        {"arguments for a method that takes none", "open_facebook", "()V", {1}},
+        {"an int array is no int", "cancelLocalNotification", "([I)V", {7}},
+        {"a class name left open", "cancelLocalNotification", "(Ljava/lang/String)V", {std::string("7")}},
+        {"no return type", "cancelLocalNotification", "(I)", {7}},
+    };
+    auto jniHost = NativeHelper::getHost();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prismo::test::LogCapture log;
+        EXPECT_FALSE(jniHost->callStaticVoid(c.method, c.signature, c.arguments));
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(c.method), 1);
+        EXPECT_FALSE(env->ExceptionCheck());
+    }
+    {
+        SCOPED_TRACE("a boolean asked of a void method");
+        prismo::test::LogCapture log;
+        EXPECT_FALSE(jniHost->callStaticBoolean("open_facebook", "()V", {}).has_value());
+        EXPECT_EQ(log.count("open_facebook"), 1);
+    }
+    EXPECT_EQ(takeCalls(), "");
+
+    // The same methods with arguments that fit.
+    EXPECT_TRUE(jniHost->callStaticVoid("showLocalNotification", "(Ljava/lang/String;II)V",
+                                        {std::string("text"), 1, 2}));
+    EXPECT_TRUE(jniHost->callStaticVoid("cancelLocalNotification", "(I)V", {7}));
+    EXPECT_EQ(takeCalls(), "showLocalNotification|text|1|2\ncancelLocalNotification|7");
+}
+
+// A game callback that throws must not unwind through the VM's frames: the native
+// method stops it, says so, and the host's call returns as usual.
+TEST_F(JniHostTest, AnExceptionFromTheGameStopsAtTheNativeMethod)
+{
+    struct Case {
+        const char* native;
+        std::function<void()> run;
+        const char* hostCall;
+    };
+    const Case cases[] = {
+        {"onShareDidFinish",
+         [] {
+             PlatformManager::setShareDidFinishCallBack([](bool) { throw std::runtime_error("share"); });
+             PlatformManager::share("/p.png", "t");
+         },
+         "showShareImageWithText|t|/p.png|1"},
+        {"onGameDidClose",
+         [] {
+             PlatformManager::setGameDidClose([] { throw 42; });
+             PlatformManager::android_close_game();
+         },
+         "close_game"},
+        {"heyzapVideoCompleted",
+         [] { PlatformManager::showVideoAds([](const char*, int) { throw std::runtime_error("video"); }); },
+         "showHeyzapVideoAdWithCallBack"},
+        {"nativeReturnName",
+         [] {
+             NativeHelper::callFuncWithCallback("returnName",
+                                                [](const char*) { throw std::runtime_error("name"); });
+         },
+         "returnName"},
+        {"nativeReturnName2",
+         [] {
+             NativeHelper::callFuncStrWithCallback2("returnNames", "a", "b", [](const char*, const char*) {
+                 throw std::runtime_error("names");
+             });
+         },
+         "returnNames|a|b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.native);
+        prismo::test::LogCapture log;
+        c.run();
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(log.count(c.native), 1);
+        EXPECT_FALSE(env->ExceptionCheck());
+        EXPECT_EQ(takeCalls(), c.hostCall);
+    }
+}
+
+// A thread of the game's own that reaches the host is attached to the VM on its first
+// call and detached again when it ends; the thread that started the VM stays as it is.
+TEST_F(JniHostTest, ThreadsTheHelperAttachedAreDetachedWhenTheyEnd)
+{
+    const int before = javaThreads(env);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        int during = 0;
+        bool online = false;
+        std::thread worker([&] {
+            JNIEnv* own = JniHelper::getEnv();
+            if (!own) return;
+            EXPECT_EQ(JniHelper::getEnv(), own);
+            online = NativeHelper::getHost()
+                         ->callStaticBoolean("checkForInternetConnection", "()Z", {})
+                         .value_or(false);
+            during = javaThreads(own);
+        });
+        worker.join();
+        EXPECT_TRUE(online);
+        EXPECT_EQ(during, before + 1);
+        EXPECT_EQ(javaThreads(env), before) << "the ended thread is still attached";
+    }
+    EXPECT_EQ(JniHelper::getEnv(), env);
+    EXPECT_EQ(takeCalls(),
+              "checkForInternetConnection\ncheckForInternetConnection\ncheckForInternetConnection");
 }
 
 TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)

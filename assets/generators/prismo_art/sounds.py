@@ -14,6 +14,13 @@ import tempfile
 RATE = 44100
 TARGET_RMS_DB = -19.0
 PEAK_CEILING_DB = -1.0
+# A sound whose peaks stand further than this above its RMS cannot reach the target
+# without passing the ceiling; a soft limiter flattens its peaks first.
+MAX_CREST_DB = PEAK_CEILING_DB - TARGET_RMS_DB
+# The limiter's thresholds below the peak, mildest first: 4:1 above the threshold, a
+# 6 dB soft knee, an instant attack and a 1 ms release, so it shapes the peaks of a
+# click or a burst of noise without pumping the sound's body.
+LIMITER_THRESHOLDS_DB = range(-3, -46, -3)
 
 
 def L(at, dur, wave, freq="", gain=0.0, fx=()):
@@ -101,7 +108,7 @@ def duration(name):
 
 
 def _sox(*args):
-    subprocess.run(["sox", "-V1"] + [str(a) for a in args], check=True)
+    subprocess.run(["sox", "-V1", "-R"] + [str(a) for a in args], check=True)
 
 
 def _stats(path):
@@ -109,6 +116,23 @@ def _stats(path):
     rms = float(re.search(r"RMS lev dB\s+(-?[\d.]+|-inf)", r.stderr).group(1))
     peak = float(re.search(r"Pk lev dB\s+(-?[\d.]+|-inf)", r.stderr).group(1))
     return rms, peak
+
+
+def _limited(mix, tmp):
+    """The mix itself when its peaks leave room for the target loudness, else the mix
+    through the mildest soft limiter that makes room (the strongest one if none does)."""
+    rms, peak = _stats(mix)
+    if peak - rms <= MAX_CREST_DB:
+        return mix
+    out = mix
+    for threshold in LIMITER_THRESHOLDS_DB:
+        out = os.path.join(tmp, "limited%d.wav" % -threshold)
+        _sox(mix, out, "gain", "-n", 0, "compand", "0,0.001",
+             "6:-90,-90,%d,%d,0,%g" % (threshold, threshold, threshold * 0.75), 0, -90)
+        rms, peak = _stats(out)
+        if peak - rms <= MAX_CREST_DB:
+            break
+    return out
 
 
 def build(name, out_mp3):
@@ -128,6 +152,7 @@ def build(name, out_mp3):
             shutil.copy(parts[0], mix)
         else:
             _sox("-m", *parts, mix)
+        mix = _limited(mix, tmp)
         rms, peak = _stats(mix)
         gain = min(TARGET_RMS_DB - rms, PEAK_CEILING_DB - peak)
         level = os.path.join(tmp, "level.wav")

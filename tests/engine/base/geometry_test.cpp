@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <vector>
+
 #include "engine/base/affine_transform.h"
 #include "engine/base/geometry.h"
 #include "engine/base/random.h"
@@ -68,4 +71,22 @@ TEST(RandomTest, SameSeedReplaysTheSameDraws)
     engine::random::seed(7);
     EXPECT_EQ(engine::random::range(0, 1000000), a);
     EXPECT_EQ(engine::random::real(0, 1), b);
+}
+
+// The draws of a seed are pinned to the engine's published sequence, so a seed
+// replays the same game whatever standard library the game is built with.
+TEST(RandomTest, DrawsOfASeedArePinnedWhateverTheLibrary)
+{
+    engine::random::seed(5489);
+    EXPECT_EQ(engine::random::generator()(), 3499211612u);  // the generator's first published output
+    engine::random::seed(1);
+    std::vector<int> dice;
+    for (int i = 0; i < 6; ++i) dice.push_back(engine::random::range(1, 6));
+    std::vector<float> reals;
+    for (int i = 0; i < 3; ++i) reals.push_back(engine::random::real(0.f, 10.f));
+    EXPECT_EQ(dice, (std::vector<int>{2, 6, 1, 3, 2, 2}));
+    EXPECT_EQ(reals, (std::vector<float>{3.0233252f, 9.99040508f, 1.46755874f}));
+
+    engine::random::seed(5489);
+    EXPECT_EQ(engine::random::range(INT_MIN, INT_MAX), 1351727964);
 }

@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/render/null/null_backend.h"
 #include "engine/render/renderer.h"
 #include "tests/engine/skeleton/skeleton_test_support.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -79,6 +82,38 @@ TEST(AtlasTest, MalformedTextIsRefusedWithAReason)
         EXPECT_EQ(Atlas::parse(c.text, "", error), nullptr);
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
     }
+}
+
+// A region turned on its page would be drawn sideways: only upright ones are taken.
+TEST(AtlasTest, RotatedRegionsRefuseTheAtlas)
+{
+    struct Case {
+        const char* rotate;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"false", true}, {"0", true}, {"true", false}, {"90", false}, {"270", false}, {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("rotate: ") + c.rotate);
+        std::string error;
+        const std::string text =
+            std::string("p.png\nsize: 8, 8\nr\n  rotate: ") + c.rotate + "\n  xy: 0, 0\n  size: 4, 8\n";
+        auto atlas = Atlas::parse(text, "", error);
+        EXPECT_EQ(atlas != nullptr, c.accepted) << error;
+        if (!c.accepted) {
+            EXPECT_NE(error.find("region \"r\" is rotated"), std::string::npos) << error;
+        }
+    }
+
+    prismo::test::TempDir dir;
+    const std::string path = (dir.path() / "turned.atlas").string();
+    std::ofstream(path) << "p.png\nsize: 8, 8\nr\n  rotate: true\n  xy: 0, 0\n  size: 4, 8\n";
+    prismo::test::LogCapture log;
+    EXPECT_EQ(Atlas::createFromFile(path), nullptr);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("turned.atlas"), std::string::npos) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("rotated"), std::string::npos) << log.lines()[0];
 }
 
 TEST(AtlasTest, MissingFileLogsOneLine)

@@ -106,6 +106,43 @@ TEST(SkeletonJsonTest, BrokenDocumentsAreRefusedWithAReason)
     }
 }
 
+// A number past the float's range would be read as infinity; the compact reader refuses
+// one, and so does this one.
+TEST(SkeletonJsonTest, NumbersBeyondAFloatAreRefused)
+{
+    const std::string bones = R"("bones": [ { "name": "root" } ])";
+    struct Case {
+        const char* name;
+        std::string json;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"bone position", R"({ "bones": [ { "name": "a", "x": 1e39 } ] })", "\"x\": a number is not finite"},
+        {"bone rotation", R"({ "bones": [ { "name": "a", "rotation": -1e39 } ] })",
+         "\"rotation\": a number is not finite"},
+        {"bone scale", R"({ "bones": [ { "name": "a", "scaleX": 3.5e38 } ] })",
+         "\"scaleX\": a number is not finite"},
+        {"key time", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
+             { "time": 1e300 } ] } } } } })",
+         "\"time\": a number is not finite"},
+        {"curve", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
+             { "time": 0, "curve": [0.25, 1e39, 0.75, 1] }, { "time": 1 } ] } } } } })",
+         "\"curve\": a number is not finite"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SkeletonJson reader(nullptr);
+        EXPECT_EQ(reader.readSkeletonData(c.json), nullptr);
+        EXPECT_NE(reader.getError().find(c.reason), std::string::npos) << reader.getError();
+    }
+
+    // The float's own largest values are still numbers.
+    SkeletonJson reader(nullptr);
+    auto data = reader.readSkeletonData(R"({ "bones": [ { "name": "a", "x": 3.4e38, "y": -3.4e38 } ] })");
+    ASSERT_TRUE(data) << reader.getError();
+    EXPECT_FLOAT_EQ(data->bones[0].x, 3.4e38f);
+}
+
 TEST(SkeletonJsonTest, AnAttachmentWhoseRegionTheAtlasLacksFailsTheLoad)
 {
     std::string error;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "engine/scene/scene.h"
@@ -15,7 +16,8 @@ namespace {
 
 using engine::Vec2;
 
-// Keeps the category of the platform fixture each contact with a ball touched.
+// Keeps the category of the platform fixture each contact with a ball touched, and
+// which contacts came with the platform's fixture already gone.
 class HitRecordingLayer : public SPPhysicsLayer {
 public:
     static HitRecordingLayer* create()
@@ -31,14 +33,31 @@ public:
     {
         b2Fixture* platformSide = a->getTag() == BouncePlatform::kTag ? contact.fixtureA : contact.fixtureB;
         SPPhysicsSprite* other = a->getTag() == BouncePlatform::kTag ? b : a;
-        if (platformSide) hits.push_back({other, platformSide->GetFilterData().categoryBits});
+        if (platformSide) {
+            hits.push_back({other, platformSide->GetFilterData().categoryBits});
+        } else {
+            goneAtBegin.push_back(other);
+        }
+        if (onBegin) onBegin(other);
+    }
+    void collisionContactDidEnd(SPPhysicsSprite* a, SPPhysicsSprite* b, b2Vec2 /*p*/,
+                                SPPhysicsContact contact) override
+    {
+        b2Fixture* platformSide = a->getTag() == BouncePlatform::kTag ? contact.fixtureA : contact.fixtureB;
+        SPPhysicsSprite* other = a->getTag() == BouncePlatform::kTag ? b : a;
+        ends.push_back({other, platformSide ? platformSide->GetFilterData().categoryBits : kGone});
     }
 
+    // The category of a contact whose platform fixture no longer exists.
+    static constexpr std::uint16_t kGone = 0;
     struct Hit {
         SPPhysicsSprite* ball;
         std::uint16_t category;
     };
     std::vector<Hit> hits;
+    std::vector<SPPhysicsSprite*> goneAtBegin;
+    std::vector<Hit> ends;
+    std::function<void(SPPhysicsSprite* ball)> onBegin;
 };
 
 int fixtureCount(b2Body* body)
@@ -165,4 +184,50 @@ TEST_F(BouncePlatformTest, BallsReportTheBarAndTheCapsByCategory)
     EXPECT_EQ(barHits.front(), 32);
     EXPECT_EQ(capHits.front(), 1);
     EXPECT_GT(onBar->getPositionY(), 100.f) << "the ball bounced off, it did not pass through";
+}
+
+// A new width inside a contact callback frees the three fixtures and builds three more
+// in the same blocks; the contacts still queued for the old ones must not name the new.
+TEST_F(BouncePlatformTest, ContactsQueuedForFixturesARebuildFreedHandOnNoFixture)
+{
+    SPPhysicsLayer::setStepAccumulator(0.0);
+    BouncePlatform* platform = addPlatform(engine::Size(160.f, 10.f), Vec2(270.f, 100.f));
+    Ball* onBar = addBall(layer, Vec2(100.f, 800.f));
+    Ball* onCap = addBall(layer, Vec2(400.f, 800.f));
+    layer->update(1.f / 60.f);  // the platform's body takes its sprite's place
+    ASSERT_TRUE(layer->hits.empty());
+
+    auto centreOf = [](const b2Fixture* f) { return f->GetAABB(0).GetCenter(); };
+    b2Fixture* oldRightCap = platform->getRightCapFixture();
+    b2Fixture* oldBar = platform->getBarFixture();
+    b2World* world = layer->getWorld();
+    // Two steps of the world's own, so the first ball's contact is queued before the
+    // second's. The second ball, on the right cap, reaches over the bar's end as well.
+    onBar->getBody()->SetTransform(centreOf(oldBar), 0.f);
+    world->Step(1.f / 120.f, 12, 8);
+    onCap->getBody()->SetTransform(centreOf(oldRightCap), 0.f);
+    world->Step(1.f / 120.f, 12, 8);
+    ASSERT_EQ(layer->getContactListener()->begin_contacts.size(), 3u);
+
+    bool rebuilt = false;
+    layer->onBegin = [&](SPPhysicsSprite* ball) {
+        if (ball != onBar || rebuilt) return;
+        rebuilt = true;
+        platform->set_platform_width(200.f);
+        // Box2D hands the freed blocks out again last-in first-out: the new bar sits
+        // where the right cap was, the new right cap where the bar was.
+        ASSERT_EQ(platform->getBarFixture(), oldRightCap);
+        ASSERT_EQ(platform->getRightCapFixture(), oldBar);
+    };
+    layer->update(0.f);  // no step: only the queued contacts are handed on
+
+    ASSERT_TRUE(rebuilt);
+    ASSERT_EQ(layer->hits.size(), 1u);
+    EXPECT_EQ(layer->hits[0].ball, onBar);
+    EXPECT_EQ(layer->hits[0].category, BouncePlatform::kBarCategory);
+    EXPECT_EQ(layer->goneAtBegin, (std::vector<SPPhysicsSprite*>{onCap, onCap}))
+        << "hits on the old cap and bar, not on the new bar and cap";
+    // Freeing the fixtures ended the three contacts; no end names a new fixture.
+    ASSERT_EQ(layer->ends.size(), 3u);
+    for (const HitRecordingLayer::Hit& end : layer->ends) EXPECT_EQ(end.category, HitRecordingLayer::kGone);
 }

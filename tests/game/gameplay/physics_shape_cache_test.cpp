@@ -189,11 +189,14 @@ TEST_F(PhysicsShapeCacheTest, SkipsEachMalformedFixtureWithOneLineAndKeepsTheRes
     prismo::test::LogCapture log;
     load(kShapes, "broken");
 
-    // Eleven broken entries: a missing key, a string for a real, a real for an integer,
+    // Twenty broken entries: a missing key, a string for a real, a real for an integer,
     // nine vertices, two, three on a line, a vertex that is no point, a good polygon
-    // beside a nine-vertex one, a circle without a radius, no type, not a dictionary.
-    EXPECT_EQ(log.count("\"broken\""), 11);
-    EXPECT_EQ(log.lines().size(), 11u);
+    // beside a nine-vertex one, a circle without a radius, no type, not a dictionary;
+    // then numbers that are not finite: a friction of nan, a density of inf, a
+    // restitution of -inf, a friction too large for a float, vertices with nan and inf,
+    // circles with a radius of nan and of inf, and a circle at an infinite place.
+    EXPECT_EQ(log.count("\"broken\""), 20);
+    EXPECT_EQ(log.lines().size(), 20u);
     const std::vector<b2Fixture*> list = fixtures();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FLOAT_EQ(list[0]->GetRestitution(), 0.75f);
