@@ -1,14 +1,13 @@
 #include "host/desktop_analytics_logger.h"
 
 #include <fcntl.h>
+#include <rapidjson/stringbuffer.h>
+#include <rapidjson/writer.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <ctime>
-
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include "engine/base/log.h"
 #include "host/json_text.h"
@@ -19,7 +18,8 @@ DesktopAnalyticsLogger::DesktopAnalyticsLogger(std::string dataDirectory)
 }
 
 namespace {
-void writeString(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* key, const std::string& value)
+void writeString(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char* key,
+                 const std::string& value)
 {
     writer.Key(key);
     const std::string text = validUtf8(value);
@@ -58,6 +58,7 @@ void DesktopAnalyticsLogger::logEvent(const std::string& category, const std::st
     writer.Int(value);
     writer.EndObject();
     const bool ok = appendLine(path_, std::string(buffer.GetString(), buffer.GetSize()) + "\n");
-    if (!ok && !lastWriteFailed_) engine::log("analytics: could not append to %s (%s)", path_.c_str(), std::strerror(errno));
+    if (!ok && !lastWriteFailed_)
+        engine::log("analytics: could not append to %s (%s)", path_.c_str(), std::strerror(errno));
     lastWriteFailed_ = !ok;
 }

@@ -7,8 +7,8 @@
 #include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
 #include "host/desktop_analytics_logger.h"
-#include "host/desktop_game_services.h"
 #include "host/desktop_app.h"
+#include "host/desktop_game_services.h"
 #include "host/desktop_host.h"
 #include "host/gameplay_host.h"
 

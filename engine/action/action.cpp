@@ -8,7 +8,10 @@ void Action::startWithTarget(Node* target)
     target_ = target;
 }
 
-void Action::stop() { target_ = nullptr; }
+void Action::stop()
+{
+    target_ = nullptr;
+}
 
 void Action::update(float /*t*/) {}
 

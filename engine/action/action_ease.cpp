@@ -7,9 +7,15 @@ namespace engine {
 
 namespace tween {
 
-float easeIn(float t, float rate) { return std::pow(t, rate); }
+float easeIn(float t, float rate)
+{
+    return std::pow(t, rate);
+}
 
-float easeOut(float t, float rate) { return std::pow(t, 1.f / rate); }
+float easeOut(float t, float rate)
+{
+    return std::pow(t, 1.f / rate);
+}
 
 float easeInOut(float t, float rate)
 {
@@ -48,11 +54,11 @@ float elasticEaseInOut(float t, float period)
 
 }  // namespace tween
 
-#define PRISMO_EASE_CREATE(Type, arg)            \
-    if (!action) return nullptr;                 \
-    auto* ease = new Type();                     \
-    ease->initWithAction(action, arg);           \
-    ease->autorelease();                         \
+#define PRISMO_EASE_CREATE(Type, arg)  \
+    if (!action) return nullptr;       \
+    auto* ease = new Type();           \
+    ease->initWithAction(action, arg); \
+    ease->autorelease();               \
     return ease;
 
 bool ActionEase::initWithAction(ActionInterval* action)
@@ -74,7 +80,10 @@ void ActionEase::stop()
     ActionInterval::stop();
 }
 
-void ActionEase::update(float t) { inner_->update(ease(t)); }
+void ActionEase::update(float t)
+{
+    inner_->update(ease(t));
+}
 
 bool EaseRateAction::initWithAction(ActionInterval* action, float rate)
 {
@@ -90,68 +99,95 @@ bool EaseElastic::initWithAction(ActionInterval* action, float period)
     return true;
 }
 
-EaseIn* EaseIn::create(ActionInterval* action, float rate) { PRISMO_EASE_CREATE(EaseIn, rate) }
-EaseIn* EaseIn::clone() const { return create(inner_->clone(), rate_); }
+EaseIn* EaseIn::create(ActionInterval* action,
+                       float rate){PRISMO_EASE_CREATE(EaseIn, rate)} EaseIn* EaseIn::clone() const
+{
+    return create(inner_->clone(), rate_);
+}
 EaseIn* EaseIn::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? create(r, 1.f / rate_) : nullptr;
 }
-float EaseIn::ease(float t) const { return tween::easeIn(t, rate_); }
+float EaseIn::ease(float t) const
+{
+    return tween::easeIn(t, rate_);
+}
 
-EaseOut* EaseOut::create(ActionInterval* action, float rate) { PRISMO_EASE_CREATE(EaseOut, rate) }
-EaseOut* EaseOut::clone() const { return create(inner_->clone(), rate_); }
+EaseOut* EaseOut::create(ActionInterval* action,
+                         float rate){PRISMO_EASE_CREATE(EaseOut, rate)} EaseOut* EaseOut::clone() const
+{
+    return create(inner_->clone(), rate_);
+}
 EaseOut* EaseOut::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? create(r, 1.f / rate_) : nullptr;
 }
-float EaseOut::ease(float t) const { return tween::easeOut(t, rate_); }
+float EaseOut::ease(float t) const
+{
+    return tween::easeOut(t, rate_);
+}
 
-EaseInOut* EaseInOut::create(ActionInterval* action, float rate) { PRISMO_EASE_CREATE(EaseInOut, rate) }
-EaseInOut* EaseInOut::clone() const { return create(inner_->clone(), rate_); }
+EaseInOut* EaseInOut::create(ActionInterval* action, float rate){
+    PRISMO_EASE_CREATE(EaseInOut, rate)} EaseInOut* EaseInOut::clone() const
+{
+    return create(inner_->clone(), rate_);
+}
 EaseInOut* EaseInOut::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? create(r, rate_) : nullptr;
 }
-float EaseInOut::ease(float t) const { return tween::easeInOut(t, rate_); }
-
-EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period)
+float EaseInOut::ease(float t) const
 {
-    PRISMO_EASE_CREATE(EaseElasticIn, period)
+    return tween::easeInOut(t, rate_);
 }
-EaseElasticIn* EaseElasticIn::clone() const { return create(inner_->clone(), period_); }
+
+EaseElasticIn* EaseElasticIn::create(ActionInterval* action, float period){
+    PRISMO_EASE_CREATE(EaseElasticIn, period)} EaseElasticIn* EaseElasticIn::clone() const
+{
+    return create(inner_->clone(), period_);
+}
 EaseElastic* EaseElasticIn::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? EaseElasticOut::create(r, period_) : nullptr;
 }
-float EaseElasticIn::ease(float t) const { return tween::elasticEaseIn(t, period_); }
-
-EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period)
+float EaseElasticIn::ease(float t) const
 {
-    PRISMO_EASE_CREATE(EaseElasticOut, period)
+    return tween::elasticEaseIn(t, period_);
 }
-EaseElasticOut* EaseElasticOut::clone() const { return create(inner_->clone(), period_); }
+
+EaseElasticOut* EaseElasticOut::create(ActionInterval* action, float period){
+    PRISMO_EASE_CREATE(EaseElasticOut, period)} EaseElasticOut* EaseElasticOut::clone() const
+{
+    return create(inner_->clone(), period_);
+}
 EaseElastic* EaseElasticOut::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? EaseElasticIn::create(r, period_) : nullptr;
 }
-float EaseElasticOut::ease(float t) const { return tween::elasticEaseOut(t, period_); }
-
-EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period)
+float EaseElasticOut::ease(float t) const
 {
-    PRISMO_EASE_CREATE(EaseElasticInOut, period)
+    return tween::elasticEaseOut(t, period_);
 }
-EaseElasticInOut* EaseElasticInOut::clone() const { return create(inner_->clone(), period_); }
+
+EaseElasticInOut* EaseElasticInOut::create(ActionInterval* action, float period){
+    PRISMO_EASE_CREATE(EaseElasticInOut, period)} EaseElasticInOut* EaseElasticInOut::clone() const
+{
+    return create(inner_->clone(), period_);
+}
 EaseElasticInOut* EaseElasticInOut::reverse() const
 {
     ActionInterval* r = inner_->reverse();
     return r ? create(r, period_) : nullptr;
 }
-float EaseElasticInOut::ease(float t) const { return tween::elasticEaseInOut(t, period_); }
+float EaseElasticInOut::ease(float t) const
+{
+    return tween::elasticEaseInOut(t, period_);
+}
 
 #undef PRISMO_EASE_CREATE
 

@@ -32,7 +32,10 @@ bool FadeTo::initWithDuration(float duration, std::uint8_t opacity)
     return true;
 }
 
-FadeTo* FadeTo::clone() const { return create(duration_, to_); }
+FadeTo* FadeTo::clone() const
+{
+    return create(duration_, to_);
+}
 
 void FadeTo::startWithTarget(Node* target)
 {
@@ -53,8 +56,14 @@ FadeIn* FadeIn::create(float duration)
     return action;
 }
 
-FadeIn* FadeIn::clone() const { return create(duration_); }
-FadeTo* FadeIn::reverse() const { return FadeOut::create(duration_); }
+FadeIn* FadeIn::clone() const
+{
+    return create(duration_);
+}
+FadeTo* FadeIn::reverse() const
+{
+    return FadeOut::create(duration_);
+}
 
 FadeOut* FadeOut::create(float duration)
 {
@@ -64,7 +73,13 @@ FadeOut* FadeOut::create(float duration)
     return action;
 }
 
-FadeOut* FadeOut::clone() const { return create(duration_); }
-FadeTo* FadeOut::reverse() const { return FadeIn::create(duration_); }
+FadeOut* FadeOut::clone() const
+{
+    return create(duration_);
+}
+FadeTo* FadeOut::reverse() const
+{
+    return FadeIn::create(duration_);
+}
 
 }  // namespace engine

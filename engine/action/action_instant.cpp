@@ -27,25 +27,52 @@ void ActionInstant::step(float /*dt*/)
     update(1.f);
 }
 
-Show* Show::create() { return autoreleased(new Show()); }
-Show* Show::clone() const { return create(); }
-ActionInstant* Show::reverse() const { return Hide::create(); }
+Show* Show::create()
+{
+    return autoreleased(new Show());
+}
+Show* Show::clone() const
+{
+    return create();
+}
+ActionInstant* Show::reverse() const
+{
+    return Hide::create();
+}
 void Show::update(float /*t*/)
 {
     if (target_) target_->setVisible(true);
 }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
-Hide* Hide::clone() const { return create(); }
-ActionInstant* Hide::reverse() const { return Show::create(); }
+Hide* Hide::create()
+{
+    return autoreleased(new Hide());
+}
+Hide* Hide::clone() const
+{
+    return create();
+}
+ActionInstant* Hide::reverse() const
+{
+    return Show::create();
+}
 void Hide::update(float /*t*/)
 {
     if (target_) target_->setVisible(false);
 }
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
-ToggleVisibility* ToggleVisibility::clone() const { return create(); }
-ToggleVisibility* ToggleVisibility::reverse() const { return create(); }
+ToggleVisibility* ToggleVisibility::create()
+{
+    return autoreleased(new ToggleVisibility());
+}
+ToggleVisibility* ToggleVisibility::clone() const
+{
+    return create();
+}
+ToggleVisibility* ToggleVisibility::reverse() const
+{
+    return create();
+}
 void ToggleVisibility::update(float /*t*/)
 {
     if (target_) target_->setVisible(!target_->isVisible());
@@ -58,7 +85,10 @@ RemoveSelf* RemoveSelf::create(bool cleanup)
     return autoreleased(action);
 }
 
-RemoveSelf* RemoveSelf::clone() const { return create(cleanup_); }
+RemoveSelf* RemoveSelf::clone() const
+{
+    return create(cleanup_);
+}
 
 void RemoveSelf::update(float /*t*/)
 {
@@ -72,7 +102,10 @@ Place* Place::create(const Vec2& position)
     return autoreleased(action);
 }
 
-Place* Place::clone() const { return create(position_); }
+Place* Place::clone() const
+{
+    return create(position_);
+}
 
 void Place::update(float /*t*/)
 {
@@ -86,8 +119,14 @@ CallFunc* CallFunc::create(const std::function<void()>& function)
     return autoreleased(action);
 }
 
-CallFunc* CallFunc::clone() const { return create(function_); }
-CallFunc* CallFunc::reverse() const { return clone(); }
+CallFunc* CallFunc::clone() const
+{
+    return create(function_);
+}
+CallFunc* CallFunc::reverse() const
+{
+    return clone();
+}
 
 void CallFunc::startWithTarget(Node* target)
 {
@@ -114,8 +153,14 @@ CallFuncN* CallFuncN::create(const std::function<void(Node*)>& function)
     return autoreleased(action);
 }
 
-CallFuncN* CallFuncN::clone() const { return create(function_); }
-CallFuncN* CallFuncN::reverse() const { return clone(); }
+CallFuncN* CallFuncN::clone() const
+{
+    return create(function_);
+}
+CallFuncN* CallFuncN::reverse() const
+{
+    return clone();
+}
 
 void CallFuncN::startWithTarget(Node* target)
 {

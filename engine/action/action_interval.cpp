@@ -45,7 +45,10 @@ void ActionInterval::startWithTarget(Node* target)
     elapsed_ = 0.0;
 }
 
-bool ActionInterval::isDone() const { return elapsed_ + kTimeEpsilon >= duration_; }
+bool ActionInterval::isDone() const
+{
+    return elapsed_ + kTimeEpsilon >= duration_;
+}
 
 void ActionInterval::step(float dt)
 {
@@ -63,8 +66,14 @@ DelayTime* DelayTime::create(float duration)
     return autoreleased(action);
 }
 
-DelayTime* DelayTime::clone() const { return create(duration_); }
-DelayTime* DelayTime::reverse() const { return create(duration_); }
+DelayTime* DelayTime::clone() const
+{
+    return create(duration_);
+}
+DelayTime* DelayTime::reverse() const
+{
+    return create(duration_);
+}
 void DelayTime::update(float /*t*/) {}
 
 // --- Sequence ---------------------------------------------------------------------
@@ -315,7 +324,10 @@ Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times)
     return autoreleased(repeat);
 }
 
-Repeat* Repeat::clone() const { return create(inner_->clone(), times_); }
+Repeat* Repeat::clone() const
+{
+    return create(inner_->clone(), times_);
+}
 
 Repeat* Repeat::reverse() const
 {
@@ -364,7 +376,10 @@ void Repeat::update(float t)
     inner_->update(std::clamp(local, 0.f, 1.f));
 }
 
-bool Repeat::isDone() const { return total_ >= times_ || ActionInterval::isDone(); }
+bool Repeat::isDone() const
+{
+    return total_ >= times_ || ActionInterval::isDone();
+}
 
 // --- RepeatForever ----------------------------------------------------------------
 
@@ -376,7 +391,10 @@ RepeatForever* RepeatForever::create(ActionInterval* action)
     return autoreleased(repeat);
 }
 
-RepeatForever* RepeatForever::clone() const { return create(inner_->clone()); }
+RepeatForever* RepeatForever::clone() const
+{
+    return create(inner_->clone());
+}
 
 RepeatForever* RepeatForever::reverse() const
 {

@@ -9,7 +9,10 @@ namespace engine {
 
 ActionManager::ActionManager() = default;
 
-ActionManager::~ActionManager() { removeAllActions(); }
+ActionManager::~ActionManager()
+{
+    removeAllActions();
+}
 
 ActionManager::Element* ActionManager::find(const Node* target)
 {
@@ -148,8 +151,8 @@ std::size_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target)
 {
     const Element* element = find(target);
     if (!element) return 0;
-    return static_cast<std::size_t>(
-        std::count_if(element->actions.begin(), element->actions.end(), [](Action* a) { return a != nullptr; }));
+    return static_cast<std::size_t>(std::count_if(element->actions.begin(), element->actions.end(),
+                                                  [](Action* a) { return a != nullptr; }));
 }
 
 std::size_t ActionManager::getNumberOfRunningActions() const

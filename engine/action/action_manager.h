@@ -40,7 +40,7 @@ public:
 
 private:
     struct Element {
-        Node* target = nullptr;  // retained
+        Node* target = nullptr;        // retained
         std::vector<Action*> actions;  // retained; null where one was removed while stepping
         bool paused = false;
     };

@@ -29,8 +29,14 @@ bool MoveBy::initWithDuration(float duration, const Vec2& delta)
     return true;
 }
 
-MoveBy* MoveBy::clone() const { return create(duration_, delta_); }
-MoveBy* MoveBy::reverse() const { return create(duration_, -delta_); }
+MoveBy* MoveBy::clone() const
+{
+    return create(duration_, delta_);
+}
+MoveBy* MoveBy::reverse() const
+{
+    return create(duration_, -delta_);
+}
 
 void MoveBy::startWithTarget(Node* target)
 {
@@ -58,7 +64,10 @@ MoveTo* MoveTo::create(float duration, const Vec2& position)
     return action;
 }
 
-MoveTo* MoveTo::clone() const { return create(duration_, end_); }
+MoveTo* MoveTo::clone() const
+{
+    return create(duration_, end_);
+}
 
 void MoveTo::startWithTarget(Node* target)
 {
@@ -81,7 +90,10 @@ bool BezierBy::initWithDuration(float duration, const BezierConfig& config)
     return true;
 }
 
-BezierBy* BezierBy::clone() const { return create(duration_, config_); }
+BezierBy* BezierBy::clone() const
+{
+    return create(duration_, config_);
+}
 
 BezierBy* BezierBy::reverse() const
 {
@@ -104,7 +116,8 @@ void BezierBy::update(float t)
     if (!target_) return;
     const Vec2 c1 = config_.controlPoint_1, c2 = config_.controlPoint_2, e = config_.endPosition;
     start_ += target_->getPosition() - previous_;
-    const Vec2 offset = t == 1.f ? e : Vec2(bezierAt(0.f, c1.x, c2.x, e.x, t), bezierAt(0.f, c1.y, c2.y, e.y, t));
+    const Vec2 offset =
+        t == 1.f ? e : Vec2(bezierAt(0.f, c1.x, c2.x, e.x, t), bezierAt(0.f, c1.y, c2.y, e.y, t));
     target_->setPosition3D(Vec3(start_ + offset, target_->getPositionZ()));
     previous_ = target_->getPosition();
 }
@@ -118,7 +131,10 @@ BezierTo* BezierTo::create(float duration, const BezierConfig& config)
     return action;
 }
 
-BezierTo* BezierTo::clone() const { return create(duration_, absolute_); }
+BezierTo* BezierTo::clone() const
+{
+    return create(duration_, absolute_);
+}
 
 void BezierTo::startWithTarget(Node* target)
 {

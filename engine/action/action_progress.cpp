@@ -14,8 +14,14 @@ ProgressFromTo* ProgressFromTo::create(float duration, float fromPercentage, flo
     return action;
 }
 
-ProgressFromTo* ProgressFromTo::clone() const { return create(duration_, from_, to_); }
-ProgressFromTo* ProgressFromTo::reverse() const { return create(duration_, to_, from_); }
+ProgressFromTo* ProgressFromTo::clone() const
+{
+    return create(duration_, from_, to_);
+}
+ProgressFromTo* ProgressFromTo::reverse() const
+{
+    return create(duration_, to_, from_);
+}
 
 void ProgressFromTo::startWithTarget(Node* target)
 {
@@ -38,7 +44,10 @@ ProgressTo* ProgressTo::create(float duration, float toPercentage)
     return action;
 }
 
-ProgressTo* ProgressTo::clone() const { return create(duration_, to_); }
+ProgressTo* ProgressTo::clone() const
+{
+    return create(duration_, to_);
+}
 
 void ProgressTo::startWithTarget(Node* target)
 {

@@ -15,7 +15,10 @@ RotateTo* RotateTo::create(float duration, float degrees)
     return action;
 }
 
-RotateTo* RotateTo::clone() const { return create(duration_, end_); }
+RotateTo* RotateTo::clone() const
+{
+    return create(duration_, end_);
+}
 
 void RotateTo::startWithTarget(Node* target)
 {
@@ -41,8 +44,14 @@ RotateBy* RotateBy::create(float duration, float deltaDegrees)
     return action;
 }
 
-RotateBy* RotateBy::clone() const { return create(duration_, delta_); }
-RotateBy* RotateBy::reverse() const { return create(duration_, -delta_); }
+RotateBy* RotateBy::clone() const
+{
+    return create(duration_, delta_);
+}
+RotateBy* RotateBy::reverse() const
+{
+    return create(duration_, -delta_);
+}
 
 void RotateBy::startWithTarget(Node* target)
 {

@@ -4,7 +4,10 @@
 
 namespace engine {
 
-ScaleTo* ScaleTo::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleTo* ScaleTo::create(float duration, float scale)
+{
+    return create(duration, scale, scale);
+}
 
 ScaleTo* ScaleTo::create(float duration, float scaleX, float scaleY)
 {
@@ -22,7 +25,10 @@ bool ScaleTo::initWithDuration(float duration, float scaleX, float scaleY)
     return true;
 }
 
-ScaleTo* ScaleTo::clone() const { return create(duration_, endX_, endY_); }
+ScaleTo* ScaleTo::clone() const
+{
+    return create(duration_, endX_, endY_);
+}
 
 void ScaleTo::startWithTarget(Node* target)
 {
@@ -45,7 +51,10 @@ void ScaleTo::update(float t)
     target_->setScale(startX_ + deltaX_ * t, startY_ + deltaY_ * t);
 }
 
-ScaleBy* ScaleBy::create(float duration, float scale) { return create(duration, scale, scale); }
+ScaleBy* ScaleBy::create(float duration, float scale)
+{
+    return create(duration, scale, scale);
+}
 
 ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY)
 {
@@ -55,7 +64,10 @@ ScaleBy* ScaleBy::create(float duration, float scaleX, float scaleY)
     return action;
 }
 
-ScaleBy* ScaleBy::clone() const { return create(duration_, endX_, endY_); }
+ScaleBy* ScaleBy::clone() const
+{
+    return create(duration_, endX_, endY_);
+}
 
 ScaleBy* ScaleBy::reverse() const
 {

@@ -30,7 +30,10 @@ TintTo* TintTo::create(float duration, const Color3B& color)
     return action;
 }
 
-TintTo* TintTo::clone() const { return create(duration_, to_); }
+TintTo* TintTo::clone() const
+{
+    return create(duration_, to_);
+}
 
 void TintTo::startWithTarget(Node* target)
 {
@@ -58,7 +61,10 @@ TintBy* TintBy::create(float duration, std::int16_t deltaRed, std::int16_t delta
     return action;
 }
 
-TintBy* TintBy::clone() const { return create(duration_, deltaR_, deltaG_, deltaB_); }
+TintBy* TintBy::clone() const
+{
+    return create(duration_, deltaR_, deltaG_, deltaB_);
+}
 
 TintBy* TintBy::reverse() const
 {
@@ -78,7 +84,8 @@ void TintBy::startWithTarget(Node* target)
 void TintBy::update(float t)
 {
     if (!target_) return;
-    target_->setColor(Color3B(channel(fromR_, deltaR_, t), channel(fromG_, deltaG_, t), channel(fromB_, deltaB_, t)));
+    target_->setColor(
+        Color3B(channel(fromR_, deltaR_, t), channel(fromG_, deltaG_, t), channel(fromB_, deltaB_, t)));
 }
 
 }  // namespace engine

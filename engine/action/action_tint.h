@@ -29,7 +29,8 @@ protected:
 // negative; the result is clamped to 0..255).
 class TintBy : public ActionInterval {
 public:
-    static TintBy* create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen, std::int16_t deltaBlue);
+    static TintBy* create(float duration, std::int16_t deltaRed, std::int16_t deltaGreen,
+                          std::int16_t deltaBlue);
 
     TintBy* clone() const override;
     TintBy* reverse() const override;

@@ -12,7 +12,10 @@ Speed* Speed::create(ActionInterval* action, float speed)
     return result;
 }
 
-Speed* Speed::clone() const { return create(inner_->clone(), speed_); }
+Speed* Speed::clone() const
+{
+    return create(inner_->clone(), speed_);
+}
 
 Speed* Speed::reverse() const
 {
@@ -32,8 +35,14 @@ void Speed::stop()
     Action::stop();
 }
 
-void Speed::step(float dt) { inner_->step(dt * speed_); }
+void Speed::step(float dt)
+{
+    inner_->step(dt * speed_);
+}
 
-bool Speed::isDone() const { return inner_->isDone(); }
+bool Speed::isDone() const
+{
+    return inner_->isDone();
+}
 
 }  // namespace engine

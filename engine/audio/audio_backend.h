@@ -13,7 +13,8 @@ public:
 
     virtual void preloadEffect(const std::string& path) = 0;
     virtual void unloadEffect(const std::string& path) = 0;
-    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan, float gain) = 0;
+    virtual unsigned int playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                    float gain) = 0;
     virtual void stopEffect(unsigned int id) = 0;
     virtual void stopAllEffects() = 0;
     virtual void pauseAllEffects() = 0;

@@ -9,20 +9,34 @@ namespace {
 const char* kindName(AudioCall::Kind kind)
 {
     switch (kind) {
-    case AudioCall::Kind::PreloadEffect: return "preloadEffect";
-    case AudioCall::Kind::UnloadEffect: return "unloadEffect";
-    case AudioCall::Kind::PlayEffect: return "playEffect";
-    case AudioCall::Kind::StopEffect: return "stopEffect";
-    case AudioCall::Kind::StopAllEffects: return "stopAllEffects";
-    case AudioCall::Kind::PauseAllEffects: return "pauseAllEffects";
-    case AudioCall::Kind::ResumeAllEffects: return "resumeAllEffects";
-    case AudioCall::Kind::SetEffectsVolume: return "setEffectsVolume";
-    case AudioCall::Kind::PreloadMusic: return "preloadBackgroundMusic";
-    case AudioCall::Kind::PlayMusic: return "playBackgroundMusic";
-    case AudioCall::Kind::StopMusic: return "stopBackgroundMusic";
-    case AudioCall::Kind::PauseMusic: return "pauseBackgroundMusic";
-    case AudioCall::Kind::ResumeMusic: return "resumeBackgroundMusic";
-    case AudioCall::Kind::SetMusicVolume: return "setBackgroundMusicVolume";
+        case AudioCall::Kind::PreloadEffect:
+            return "preloadEffect";
+        case AudioCall::Kind::UnloadEffect:
+            return "unloadEffect";
+        case AudioCall::Kind::PlayEffect:
+            return "playEffect";
+        case AudioCall::Kind::StopEffect:
+            return "stopEffect";
+        case AudioCall::Kind::StopAllEffects:
+            return "stopAllEffects";
+        case AudioCall::Kind::PauseAllEffects:
+            return "pauseAllEffects";
+        case AudioCall::Kind::ResumeAllEffects:
+            return "resumeAllEffects";
+        case AudioCall::Kind::SetEffectsVolume:
+            return "setEffectsVolume";
+        case AudioCall::Kind::PreloadMusic:
+            return "preloadBackgroundMusic";
+        case AudioCall::Kind::PlayMusic:
+            return "playBackgroundMusic";
+        case AudioCall::Kind::StopMusic:
+            return "stopBackgroundMusic";
+        case AudioCall::Kind::PauseMusic:
+            return "pauseBackgroundMusic";
+        case AudioCall::Kind::ResumeMusic:
+            return "resumeBackgroundMusic";
+        case AudioCall::Kind::SetMusicVolume:
+            return "setBackgroundMusicVolume";
     }
     return "?";
 }
@@ -33,27 +47,27 @@ std::string AudioCall::describe() const
     std::string out = kindName(kind);
     char buffer[160];
     switch (kind) {
-    case Kind::PlayEffect:
-        std::snprintf(buffer, sizeof buffer, " loop=%d pitch=%g pan=%g gain=%g id=%u", flag ? 1 : 0, pitch, pan,
-                      gain, id);
-        return out + " " + path + buffer;
-    case Kind::PlayMusic:
-        return out + " " + path + (flag ? " loop=1" : " loop=0");
-    case Kind::StopMusic:
-        return out + (flag ? " release=1" : " release=0");
-    case Kind::StopEffect:
-        std::snprintf(buffer, sizeof buffer, " id=%u", id);
-        return out + buffer;
-    case Kind::SetEffectsVolume:
-    case Kind::SetMusicVolume:
-        std::snprintf(buffer, sizeof buffer, " %g", volume);
-        return out + buffer;
-    case Kind::PreloadEffect:
-    case Kind::UnloadEffect:
-    case Kind::PreloadMusic:
-        return out + " " + path;
-    default:
-        return out;
+        case Kind::PlayEffect:
+            std::snprintf(buffer, sizeof buffer, " loop=%d pitch=%g pan=%g gain=%g id=%u", flag ? 1 : 0,
+                          pitch, pan, gain, id);
+            return out + " " + path + buffer;
+        case Kind::PlayMusic:
+            return out + " " + path + (flag ? " loop=1" : " loop=0");
+        case Kind::StopMusic:
+            return out + (flag ? " release=1" : " release=0");
+        case Kind::StopEffect:
+            std::snprintf(buffer, sizeof buffer, " id=%u", id);
+            return out + buffer;
+        case Kind::SetEffectsVolume:
+        case Kind::SetMusicVolume:
+            std::snprintf(buffer, sizeof buffer, " %g", volume);
+            return out + buffer;
+        case Kind::PreloadEffect:
+        case Kind::UnloadEffect:
+        case Kind::PreloadMusic:
+            return out + " " + path;
+        default:
+            return out;
     }
 }
 
@@ -80,7 +94,8 @@ void NullAudioBackend::unloadEffect(const std::string& path)
     record({.kind = AudioCall::Kind::UnloadEffect, .path = path});
 }
 
-unsigned int NullAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan, float gain)
+unsigned int NullAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
+                                          float gain)
 {
     const unsigned int id = nextId_++;
     record({.kind = AudioCall::Kind::PlayEffect,

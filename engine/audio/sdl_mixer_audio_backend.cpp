@@ -229,7 +229,8 @@ void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path)
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
 {
     if (!loadMusic(path)) return;
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0) log("audio: could not play music %s (%s)", path.c_str(), Mix_GetError());
+    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+        log("audio: could not play music %s (%s)", path.c_str(), Mix_GetError());
 }
 
 void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData)

@@ -20,8 +20,8 @@ Rect AffineTransform::apply(const Rect& r) const
 
 AffineTransform AffineTransform::concat(const AffineTransform& o) const
 {
-    return {a * o.a + b * o.c,          a * o.b + b * o.d,          c * o.a + d * o.c,
-            c * o.b + d * o.d,          tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
+    return {a * o.a + b * o.c, a * o.b + b * o.d,          c * o.a + d * o.c,
+            c * o.b + d * o.d, tx * o.a + ty * o.c + o.tx, tx * o.b + ty * o.d + o.ty};
 }
 
 AffineTransform AffineTransform::invert() const

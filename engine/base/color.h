@@ -26,12 +26,11 @@ struct Color4B {
 
     constexpr Color4B() = default;
     constexpr Color4B(std::uint8_t r_, std::uint8_t g_, std::uint8_t b_, std::uint8_t a_)
-        : r(r_), g(g_), b(b_), a(a_) {}
-    constexpr Color4B(const Color3B& c, std::uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
-    constexpr bool operator==(const Color4B& o) const
+        : r(r_), g(g_), b(b_), a(a_)
     {
-        return r == o.r && g == o.g && b == o.b && a == o.a;
     }
+    constexpr Color4B(const Color3B& c, std::uint8_t a_) : r(c.r), g(c.g), b(c.b), a(a_) {}
+    constexpr bool operator==(const Color4B& o) const { return r == o.r && g == o.g && b == o.b && a == o.a; }
 
     static const Color4B WHITE;
     static const Color4B BLACK;
@@ -44,7 +43,9 @@ struct Color4F {
     constexpr Color4F() = default;
     constexpr Color4F(float r_, float g_, float b_, float a_) : r(r_), g(g_), b(b_), a(a_) {}
     constexpr explicit Color4F(const Color4B& c)
-        : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f) {}
+        : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(c.a / 255.f)
+    {
+    }
     constexpr Color4F(const Color3B& c, float a_) : r(c.r / 255.f), g(c.g / 255.f), b(c.b / 255.f), a(a_) {}
 };
 

@@ -8,7 +8,10 @@ std::mt19937& generator()
     return engine;
 }
 
-void seed(std::uint32_t value) { generator().seed(value); }
+void seed(std::uint32_t value)
+{
+    generator().seed(value);
+}
 
 // The mapping of the engine's 32-bit draws onto ranges is ours rather than the
 // standard library's distributions, whose results differ between library

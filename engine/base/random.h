@@ -15,8 +15,14 @@ int range(int low, int high);
 // A real number in [low, high).
 float real(float low, float high);
 // A real number in [0, 1).
-inline float rand_0_1() { return real(0.f, 1.f); }
+inline float rand_0_1()
+{
+    return real(0.f, 1.f);
+}
 // A real number in [-1, 1).
-inline float rand_minus1_1() { return real(-1.f, 1.f); }
+inline float rand_minus1_1()
+{
+    return real(-1.f, 1.f);
+}
 
 }  // namespace engine::random

@@ -21,7 +21,8 @@ void numberInDrawingOrder(Node* node, std::unordered_map<const Node*, std::size_
     node->sortAllChildren();
     const auto& children = node->getChildren();
     std::size_t i = 0;
-    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i) numberInDrawingOrder(children[i], order);
+    for (; i < children.size() && children[i]->getLocalZOrder() < 0; ++i)
+        numberInDrawingOrder(children[i], order);
     order.emplace(node, order.size());
     for (; i < children.size(); ++i) numberInDrawingOrder(children[i], order);
 }
@@ -68,8 +69,8 @@ void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener,
     listeners_.push_back(listener);
 }
 
-EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
-                                                             const std::function<void(EventCustom*)>& callback)
+EventListenerCustom* EventDispatcher::addCustomEventListener(
+    const std::string& eventName, const std::function<void(EventCustom*)>& callback)
 {
     EventListenerCustom* listener = EventListenerCustom::create(eventName, callback);
     addEventListenerWithFixedPriority(listener, 1);
@@ -132,7 +133,10 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority)
     listener->fixedPriority_ = fixedPriority;
 }
 
-std::size_t EventDispatcher::getListenerCount() const { return listeners_.size(); }
+std::size_t EventDispatcher::getListenerCount() const
+{
+    return listeners_.size();
+}
 
 bool EventDispatcher::isReachable(const EventListener* listener) const
 {
@@ -156,7 +160,8 @@ std::vector<RefPtr<EventListener>> EventDispatcher::orderedListeners(EventListen
         }
     }
     const auto byPriority = [](const EventListener* a, const EventListener* b) {
-        return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_ : a->order_ < b->order_;
+        return a->fixedPriority_ != b->fixedPriority_ ? a->fixedPriority_ < b->fixedPriority_
+                                                      : a->order_ < b->order_;
     };
     std::sort(before.begin(), before.end(), byPriority);
     std::sort(after.begin(), after.end(), byPriority);
@@ -291,10 +296,18 @@ void EventDispatcher::dispatchTouchEvent(EventTouch* event)
             event->setCurrentTarget(listener->getAssociatedNode());
             const EventListenerTouchAllAtOnce::TouchesCallback* callback = nullptr;
             switch (code) {
-                case EventTouch::EventCode::BEGAN: callback = &listener->onTouchesBegan; break;
-                case EventTouch::EventCode::MOVED: callback = &listener->onTouchesMoved; break;
-                case EventTouch::EventCode::ENDED: callback = &listener->onTouchesEnded; break;
-                case EventTouch::EventCode::CANCELLED: callback = &listener->onTouchesCancelled; break;
+                case EventTouch::EventCode::BEGAN:
+                    callback = &listener->onTouchesBegan;
+                    break;
+                case EventTouch::EventCode::MOVED:
+                    callback = &listener->onTouchesMoved;
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    callback = &listener->onTouchesEnded;
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    callback = &listener->onTouchesCancelled;
+                    break;
             }
             if (*callback) (*callback)(unswallowed, event);
             if (event->isStopped()) break;
@@ -364,10 +377,18 @@ void EventDispatcher::dispatchTouches(TouchPhase phase, const std::vector<std::p
 
     EventTouch event;
     switch (phase) {
-        case TouchPhase::BEGAN: event.setEventCode(EventTouch::EventCode::BEGAN); break;
-        case TouchPhase::MOVED: event.setEventCode(EventTouch::EventCode::MOVED); break;
-        case TouchPhase::ENDED: event.setEventCode(EventTouch::EventCode::ENDED); break;
-        case TouchPhase::CANCELLED: event.setEventCode(EventTouch::EventCode::CANCELLED); break;
+        case TouchPhase::BEGAN:
+            event.setEventCode(EventTouch::EventCode::BEGAN);
+            break;
+        case TouchPhase::MOVED:
+            event.setEventCode(EventTouch::EventCode::MOVED);
+            break;
+        case TouchPhase::ENDED:
+            event.setEventCode(EventTouch::EventCode::ENDED);
+            break;
+        case TouchPhase::CANCELLED:
+            event.setEventCode(EventTouch::EventCode::CANCELLED);
+            break;
     }
     std::vector<Touch*> raw;
     for (const auto& touch : touches) raw.push_back(touch.get());

@@ -12,6 +12,9 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
     return listener;
 }
 
-EventListenerCustom* EventListenerCustom::clone() const { return create(listenerId_, onEvent); }
+EventListenerCustom* EventListenerCustom::clone() const
+{
+    return create(listenerId_, onEvent);
+}
 
 }  // namespace engine

@@ -23,7 +23,10 @@ std::unique_ptr<UserDefault>& instanceSlot()
     return instance;
 }
 
-void flushAtExit() { UserDefault::flushInstanceIfDirty(); }
+void flushAtExit()
+{
+    UserDefault::flushInstanceIfDirty();
+}
 
 void registerExitFlushOnce()
 {

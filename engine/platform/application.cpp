@@ -16,14 +16,20 @@ Application::UrlOpener& urlOpener()
 
 Application* Application::instance_ = nullptr;
 
-Application::Application() { instance_ = this; }
+Application::Application()
+{
+    instance_ = this;
+}
 
 Application::~Application()
 {
     if (instance_ == this) instance_ = nullptr;
 }
 
-Application* Application::getInstance() { return instance_; }
+Application* Application::getInstance()
+{
+    return instance_;
+}
 
 bool Application::openURL(const std::string& url)
 {
@@ -34,6 +40,9 @@ bool Application::openURL(const std::string& url)
     return urlOpener()(url);
 }
 
-void Application::setUrlOpener(UrlOpener opener) { urlOpener() = std::move(opener); }
+void Application::setUrlOpener(UrlOpener opener)
+{
+    urlOpener() = std::move(opener);
+}
 
 }  // namespace engine

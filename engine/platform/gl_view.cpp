@@ -53,11 +53,20 @@ GLView* GLView::createHeadless(const Size& frameSize, const std::string& name)
     return view;
 }
 
-void GLView::setFactory(Factory f) { factory() = std::move(f); }
+void GLView::setFactory(Factory f)
+{
+    factory() = std::move(f);
+}
 
-void GLView::setGLContextAttrs(const GLContextAttrs& attrs) { contextAttrs() = attrs; }
+void GLView::setGLContextAttrs(const GLContextAttrs& attrs)
+{
+    contextAttrs() = attrs;
+}
 
-const GLContextAttrs& GLView::getGLContextAttrs() { return contextAttrs(); }
+const GLContextAttrs& GLView::getGLContextAttrs()
+{
+    return contextAttrs();
+}
 
 void GLView::setFrameSize(float width, float height)
 {

@@ -93,7 +93,8 @@ bool JniHelper::cacheClassLoaderOf(const char* className)
     bool cached = false;
     if (loader) {
         jclass loaderClass = env->GetObjectClass(loader);
-        jmethodID loadClass = env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
+        jmethodID loadClass =
+            env->GetMethodID(loaderClass, "loadClass", "(Ljava/lang/String;)Ljava/lang/Class;");
         if (!clearException(env) && loadClass) {
             if (gClassLoader) env->DeleteGlobalRef(gClassLoader);
             gClassLoader = env->NewGlobalRef(loader);
@@ -148,7 +149,8 @@ bool JniHelper::getStaticMethodInfo(JniMethodInfo& info, const char* className, 
 jstring JniHelper::newString(JNIEnv* env, std::string_view utf8)
 {
     const std::u16string text = jni::utf16FromUtf8(utf8);
-    jstring made = env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
+    jstring made =
+        env->NewString(reinterpret_cast<const jchar*>(text.data()), static_cast<jsize>(text.size()));
     if (clearException(env)) return nullptr;
     return made;
 }
@@ -162,8 +164,8 @@ std::string JniHelper::toString(JNIEnv* env, jstring text)
         clearException(env);
         return {};
     }
-    std::string out = jni::utf8FromUtf16(std::u16string_view(reinterpret_cast<const char16_t*>(chars),
-                                                             static_cast<std::size_t>(length)));
+    std::string out = jni::utf8FromUtf16(
+        std::u16string_view(reinterpret_cast<const char16_t*>(chars), static_cast<std::size_t>(length)));
     env->ReleaseStringChars(text, chars);
     return out;
 }

@@ -102,7 +102,8 @@ std::string utf8FromUtf16(std::u16string_view text)
         const char16_t unit = text[i];
         if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
             text[i + 1] <= 0xDFFF) {
-            const char32_t c = 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            const char32_t c =
+                0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (text[i + 1] - 0xDC00);
             appendUtf8(out, c);
             ++i;
         } else if (unit >= 0xD800 && unit <= 0xDFFF) {

@@ -61,7 +61,8 @@ public:
     virtual void deleteRenderTarget(RenderTargetId target) = 0;
     // Reads the pixels of a render target (RGBA, rows from the top). False when the
     // backend holds no pixels (the null backend) or the target is unknown.
-    virtual bool readPixels(RenderTargetId target, int width, int height, std::vector<std::uint8_t>& rgba) = 0;
+    virtual bool readPixels(RenderTargetId target, int width, int height,
+                            std::vector<std::uint8_t>& rgba) = 0;
 
     // Compiles a program from GLSL ES sources; 0 (and one log line) when it fails.
     virtual ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource) = 0;

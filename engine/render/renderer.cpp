@@ -54,7 +54,8 @@ void Renderer::addQuads(const Quad* quads, std::size_t count, const AffineTransf
             const auto base = static_cast<std::uint16_t>(q * 4);
             for (const Vertex* v : {&quad.bl, &quad.br, &quad.tl, &quad.tr})
                 vertices_.push_back(Vertex{transform.apply(v->position), v->color, v->texCoord});
-            for (std::uint16_t i : {0, 1, 2, 1, 3, 2}) indices_.push_back(static_cast<std::uint16_t>(base + i));
+            for (std::uint16_t i : {0, 1, 2, 1, 3, 2})
+                indices_.push_back(static_cast<std::uint16_t>(base + i));
         }
         push(globalZOrder, geometry);
         quads += n;
@@ -63,10 +64,11 @@ void Renderer::addQuads(const Quad* quads, std::size_t count, const AffineTransf
 }
 
 void Renderer::addTriangles(const Vertex* vertices, std::size_t vertexCount, const std::uint16_t* indices,
-                            std::size_t indexCount, const AffineTransform& transform, const Material& material,
-                            float globalZOrder)
+                            std::size_t indexCount, const AffineTransform& transform,
+                            const Material& material, float globalZOrder)
 {
-    if (!vertices || vertexCount == 0 || !indices || indexCount == 0 || vertexCount > kMaxBatchVertices) return;
+    if (!vertices || vertexCount == 0 || !indices || indexCount == 0 || vertexCount > kMaxBatchVertices)
+        return;
     Geometry geometry;
     geometry.firstVertex = static_cast<std::uint32_t>(vertices_.size());
     geometry.vertexCount = static_cast<std::uint32_t>(vertexCount);
@@ -84,11 +86,26 @@ void Renderer::addTriangles(const Vertex* vertices, std::size_t vertexCount, con
     push(globalZOrder, geometry);
 }
 
-void Renderer::addCustom(CustomCommand command, float globalZOrder) { push(globalZOrder, std::move(command)); }
-void Renderer::addScissor(const ScissorCommand& command, float globalZOrder) { push(globalZOrder, command); }
-void Renderer::addStencil(const StencilCommand& command, float globalZOrder) { push(globalZOrder, command); }
-void Renderer::addRenderTarget(const RenderTargetCommand& command, float globalZOrder) { push(globalZOrder, command); }
-void Renderer::addClear(const ClearCommand& command, float globalZOrder) { push(globalZOrder, command); }
+void Renderer::addCustom(CustomCommand command, float globalZOrder)
+{
+    push(globalZOrder, std::move(command));
+}
+void Renderer::addScissor(const ScissorCommand& command, float globalZOrder)
+{
+    push(globalZOrder, command);
+}
+void Renderer::addStencil(const StencilCommand& command, float globalZOrder)
+{
+    push(globalZOrder, command);
+}
+void Renderer::addRenderTarget(const RenderTargetCommand& command, float globalZOrder)
+{
+    push(globalZOrder, command);
+}
+void Renderer::addClear(const ClearCommand& command, float globalZOrder)
+{
+    push(globalZOrder, command);
+}
 
 void Renderer::submit(const DrawBatch& batch)
 {
@@ -106,7 +123,10 @@ void Renderer::beginFrame(const FrameSetup& setup)
     backend_->beginFrame(setup);
 }
 
-void Renderer::render() { execute(); }
+void Renderer::render()
+{
+    execute();
+}
 
 void Renderer::endFrame()
 {
@@ -116,7 +136,10 @@ void Renderer::endFrame()
     ++framesRendered_;
 }
 
-void Renderer::flush() { execute(); }
+void Renderer::flush()
+{
+    execute();
+}
 
 void Renderer::resetStats()
 {

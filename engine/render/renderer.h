@@ -74,8 +74,8 @@ private:
         std::uint32_t indexCount = 0;
         Material material;
     };
-    using Command = std::variant<Geometry, CustomCommand, ScissorCommand, StencilCommand,
-                                 RenderTargetCommand, ClearCommand>;
+    using Command = std::variant<Geometry, CustomCommand, ScissorCommand, StencilCommand, RenderTargetCommand,
+                                 ClearCommand>;
     struct Entry {
         float globalZ = 0.f;
         Command command;

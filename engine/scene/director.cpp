@@ -29,8 +29,8 @@ Director::Director()
     eventDispatcher_->release();
     renderer_ = std::make_unique<Renderer>(std::make_unique<NullBackend>());
     ActionManager* actions = actionManager_.get();
-    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions, Scheduler::PRIORITY_SYSTEM,
-                               false);
+    scheduler_->scheduleUpdate([actions](float dt) { actions->update(dt); }, actions,
+                               Scheduler::PRIORITY_SYSTEM, false);
 }
 
 Director::~Director() = default;
@@ -146,9 +146,9 @@ void Director::applySceneChange()
     if (RefPtr<Scene> old = runningScene_) {
         old->onExitTransitionDidStart();
         old->onExit();
-        const bool stillStacked =
-            std::find_if(scenes_.begin(), scenes_.end(), [&](const RefPtr<Scene>& s) { return s.get() == old.get(); }) !=
-            scenes_.end();
+        const bool stillStacked = std::find_if(scenes_.begin(), scenes_.end(), [&](const RefPtr<Scene>& s) {
+                                      return s.get() == old.get();
+                                  }) != scenes_.end();
         if (sendCleanupToScene_ || !stillStacked) old->cleanup();
     }
     setRunning(next.get());
@@ -175,7 +175,10 @@ void Director::releasePendingScenes()
 
 // --- view --------------------------------------------------------------------------
 
-void Director::setOpenGLView(GLView* view) { view_ = view; }
+void Director::setOpenGLView(GLView* view)
+{
+    view_ = view;
+}
 
 Size Director::getWinSize() const
 {
@@ -183,7 +186,10 @@ Size Director::getWinSize() const
     return Size(GLView::kDefaultWidth, GLView::kDefaultHeight);
 }
 
-Size Director::getWinSizeInPixels() const { return getWinSize() * contentScaleFactor_; }
+Size Director::getWinSizeInPixels() const
+{
+    return getWinSize() * contentScaleFactor_;
+}
 
 Size Director::getVisibleSize() const
 {
@@ -209,15 +215,36 @@ void Director::setAnimationInterval(double seconds)
     if (seconds > 0.0) animationInterval_ = seconds;
 }
 
-void Director::stopAnimation() { animating_ = false; }
-void Director::startAnimation() { animating_ = true; }
-void Director::pause() { paused_ = true; }
-void Director::resume() { paused_ = false; }
+void Director::stopAnimation()
+{
+    animating_ = false;
+}
+void Director::startAnimation()
+{
+    animating_ = true;
+}
+void Director::pause()
+{
+    paused_ = true;
+}
+void Director::resume()
+{
+    paused_ = false;
+}
 
-void Director::setInputEnabled(bool enabled) { eventDispatcher_->setEnabled(enabled); }
-bool Director::isInputEnabled() const { return eventDispatcher_->isEnabled(); }
+void Director::setInputEnabled(bool enabled)
+{
+    eventDispatcher_->setEnabled(enabled);
+}
+bool Director::isInputEnabled() const
+{
+    return eventDispatcher_->isEnabled();
+}
 
-void Director::end() { endRequested_ = true; }
+void Director::end()
+{
+    endRequested_ = true;
+}
 
 void Director::purge()
 {
@@ -292,6 +319,9 @@ void Director::mainLoop(float dt)
     UserDefault::flushInstanceIfDirty();
 }
 
-void Director::setRenderBackend(std::unique_ptr<RenderBackend> backend) { renderer_->setBackend(std::move(backend)); }
+void Director::setRenderBackend(std::unique_ptr<RenderBackend> backend)
+{
+    renderer_->setBackend(std::move(backend));
+}
 
 }  // namespace engine

@@ -68,13 +68,22 @@ Node::~Node()
     eventDispatcher_->release();
 }
 
-bool Node::init() { return true; }
+bool Node::init()
+{
+    return true;
+}
 
 // --- tree ---------------------------------------------------------------------
 
-void Node::addChild(Node* child) { addChild(child, child ? child->localZOrder_ : 0); }
+void Node::addChild(Node* child)
+{
+    addChild(child, child ? child->localZOrder_ : 0);
+}
 
-void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG); }
+void Node::addChild(Node* child, int localZOrder)
+{
+    addChild(child, localZOrder, child ? child->tag_ : INVALID_TAG);
+}
 
 void Node::addChild(Node* child, int localZOrder, int tag)
 {
@@ -133,11 +142,20 @@ void Node::removeChild(Node* child, bool cleanup)
     detachChild(child, static_cast<std::size_t>(it - children_.begin()), cleanup);
 }
 
-void Node::removeChildByTag(int tag, bool cleanup) { removeChild(getChildByTag(tag), cleanup); }
+void Node::removeChildByTag(int tag, bool cleanup)
+{
+    removeChild(getChildByTag(tag), cleanup);
+}
 
-void Node::removeChildByName(const std::string& name, bool cleanup) { removeChild(getChildByName(name), cleanup); }
+void Node::removeChildByName(const std::string& name, bool cleanup)
+{
+    removeChild(getChildByName(name), cleanup);
+}
 
-void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+void Node::removeAllChildren()
+{
+    removeAllChildrenWithCleanup(true);
+}
 
 void Node::removeAllChildrenWithCleanup(bool cleanup)
 {
@@ -179,7 +197,10 @@ void Node::detachChild(Node* child, std::size_t index, bool cleanup)
     child->release();  // ours
 }
 
-void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+void Node::removeFromParent()
+{
+    removeFromParentAndCleanup(true);
+}
 
 void Node::removeFromParentAndCleanup(bool cleanup)
 {
@@ -235,7 +256,10 @@ void Node::setPosition(const Vec2& position)
     markTransformDirty();
 }
 
-void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+void Node::setPosition(float x, float y)
+{
+    setPosition(Vec2(x, y));
+}
 
 void Node::getPosition(float* x, float* y) const
 {
@@ -244,10 +268,22 @@ void Node::getPosition(float* x, float* y) const
     if (y) *y = p.y;
 }
 
-void Node::setPositionX(float x) { setPosition(Vec2(x, getPosition().y)); }
-float Node::getPositionX() const { return getPosition().x; }
-void Node::setPositionY(float y) { setPosition(Vec2(getPosition().x, y)); }
-float Node::getPositionY() const { return getPosition().y; }
+void Node::setPositionX(float x)
+{
+    setPosition(Vec2(x, getPosition().y));
+}
+float Node::getPositionX() const
+{
+    return getPosition().x;
+}
+void Node::setPositionY(float y)
+{
+    setPosition(Vec2(getPosition().x, y));
+}
+float Node::getPositionY() const
+{
+    return getPosition().y;
+}
 
 void Node::setPosition3D(const Vec3& position)
 {
@@ -255,9 +291,15 @@ void Node::setPosition3D(const Vec3& position)
     setPosition(Vec2(position.x, position.y));
 }
 
-Vec3 Node::getPosition3D() const { return Vec3(getPosition(), getPositionZ()); }
+Vec3 Node::getPosition3D() const
+{
+    return Vec3(getPosition(), getPositionZ());
+}
 
-void Node::setPositionZ(float z) { positionZ_ = z; }
+void Node::setPositionZ(float z)
+{
+    positionZ_ = z;
+}
 
 void Node::setNormalizedPosition(const Vec2& position)
 {
@@ -290,7 +332,10 @@ void Node::setContentSize(const Size& size)
     onContentSizeChanged();
 }
 
-void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scale)
+{
+    setScale(scale, scale);
+}
 
 void Node::setScale(float scaleX, float scaleY)
 {
@@ -300,8 +345,14 @@ void Node::setScale(float scaleX, float scaleY)
     markTransformDirty();
 }
 
-void Node::setScaleX(float scaleX) { setScale(scaleX, scaleY_); }
-void Node::setScaleY(float scaleY) { setScale(scaleX_, scaleY); }
+void Node::setScaleX(float scaleX)
+{
+    setScale(scaleX, scaleY_);
+}
+void Node::setScaleY(float scaleY)
+{
+    setScale(scaleX_, scaleY);
+}
 
 void Node::setRotation(float degrees)
 {
@@ -352,7 +403,10 @@ const AffineTransform& Node::getNodeToParentTransform() const
     return transform_;
 }
 
-AffineTransform Node::getParentToNodeTransform() const { return getNodeToParentTransform().invert(); }
+AffineTransform Node::getParentToNodeTransform() const
+{
+    return getNodeToParentTransform().invert();
+}
 
 AffineTransform Node::getNodeToWorldTransform() const
 {
@@ -361,11 +415,20 @@ AffineTransform Node::getNodeToWorldTransform() const
     return t;
 }
 
-AffineTransform Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().invert(); }
+AffineTransform Node::getWorldToNodeTransform() const
+{
+    return getNodeToWorldTransform().invert();
+}
 
-Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const { return getWorldToNodeTransform().apply(worldPoint); }
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const
+{
+    return getWorldToNodeTransform().apply(worldPoint);
+}
 
-Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const { return getNodeToWorldTransform().apply(nodePoint); }
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const
+{
+    return getNodeToWorldTransform().apply(nodePoint);
+}
 
 Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const
 {
@@ -437,8 +500,9 @@ void Node::updateCascadeColor()
 
 void Node::updateDisplayedColor(const Color3B& parentColor)
 {
-    displayedColor_ = Color3B(scaleChannel(realColor_.r, parentColor.r), scaleChannel(realColor_.g, parentColor.g),
-                              scaleChannel(realColor_.b, parentColor.b));
+    displayedColor_ =
+        Color3B(scaleChannel(realColor_.r, parentColor.r), scaleChannel(realColor_.g, parentColor.g),
+                scaleChannel(realColor_.b, parentColor.b));
     updateColor();
     if (cascadeColorEnabled_)
         for (Node* child : children_) child->updateDisplayedColor(displayedColor_);
@@ -551,11 +615,26 @@ Action* Node::runAction(Action* action)
     return action;
 }
 
-void Node::stopAllActions() { actionManager_->removeAllActionsFromTarget(this); }
-void Node::stopAction(Action* action) { actionManager_->removeAction(action); }
-void Node::stopActionByTag(int tag) { actionManager_->removeActionByTag(tag, this); }
-void Node::stopAllActionsByTag(int tag) { actionManager_->removeAllActionsByTag(tag, this); }
-Action* Node::getActionByTag(int tag) const { return actionManager_->getActionByTag(tag, this); }
+void Node::stopAllActions()
+{
+    actionManager_->removeAllActionsFromTarget(this);
+}
+void Node::stopAction(Action* action)
+{
+    actionManager_->removeAction(action);
+}
+void Node::stopActionByTag(int tag)
+{
+    actionManager_->removeActionByTag(tag, this);
+}
+void Node::stopAllActionsByTag(int tag)
+{
+    actionManager_->removeAllActionsByTag(tag, this);
+}
+Action* Node::getActionByTag(int tag) const
+{
+    return actionManager_->getActionByTag(tag, this);
+}
 
 std::size_t Node::getNumberOfRunningActions() const
 {
@@ -571,14 +650,20 @@ void Node::setActionManager(ActionManager* manager)
 
 // --- scheduling -------------------------------------------------------------------
 
-void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+void Node::scheduleUpdate()
+{
+    scheduleUpdateWithPriority(0);
+}
 
 void Node::scheduleUpdateWithPriority(int priority)
 {
     scheduler_->scheduleUpdate([this](float dt) { update(dt); }, this, priority, paused_);
 }
 
-void Node::unscheduleUpdate() { scheduler_->unscheduleUpdate(this); }
+void Node::unscheduleUpdate()
+{
+    scheduler_->unscheduleUpdate(this);
+}
 
 void Node::schedule(const ScheduleCallback& callback, const std::string& key)
 {
@@ -601,11 +686,20 @@ void Node::scheduleOnce(const ScheduleCallback& callback, float delay, const std
     schedule(callback, 0.f, 0, delay, key);
 }
 
-void Node::unschedule(const std::string& key) { scheduler_->unschedule(key, this); }
+void Node::unschedule(const std::string& key)
+{
+    scheduler_->unschedule(key, this);
+}
 
-void Node::unscheduleAllCallbacks() { scheduler_->unscheduleAllForTarget(this); }
+void Node::unscheduleAllCallbacks()
+{
+    scheduler_->unscheduleAllForTarget(this);
+}
 
-bool Node::isScheduled(const std::string& key) const { return scheduler_->isScheduled(key, this); }
+bool Node::isScheduled(const std::string& key) const
+{
+    return scheduler_->isScheduled(key, this);
+}
 
 void Node::update(float /*dt*/) {}
 

@@ -106,8 +106,9 @@ void Scheduler::scheduleUpdate(const Callback& callback, const void* target, int
     entry->callback = callback;
     entry->priority = priority;
     entry->order = nextOrder_++;
-    const auto position = std::upper_bound(updates_.begin(), updates_.end(), entry,
-                                           [](const auto& a, const auto& b) { return a->priority < b->priority; });
+    const auto position =
+        std::upper_bound(updates_.begin(), updates_.end(), entry,
+                         [](const auto& a, const auto& b) { return a->priority < b->priority; });
     updateIndex_[target] = entry.get();
     updates_.insert(position, std::move(entry));
     if (!updating_) compact();
@@ -123,7 +124,10 @@ void Scheduler::unscheduleUpdate(const void* target)
     if (!updating_) compact();
 }
 
-bool Scheduler::isUpdateScheduled(const void* target) const { return updateIndex_.count(target) != 0; }
+bool Scheduler::isUpdateScheduled(const void* target) const
+{
+    return updateIndex_.count(target) != 0;
+}
 
 void Scheduler::unscheduleAllForTarget(const void* target)
 {
@@ -136,7 +140,10 @@ void Scheduler::unscheduleAllForTarget(const void* target)
     if (!updating_) compact();
 }
 
-void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_NON_SYSTEM_MIN); }
+void Scheduler::unscheduleAll()
+{
+    unscheduleAllWithMinPriority(PRIORITY_NON_SYSTEM_MIN);
+}
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority)
 {
@@ -157,9 +164,15 @@ void Scheduler::pauseTarget(const void* target)
     if (target) pausedTargets_[target] = true;
 }
 
-void Scheduler::resumeTarget(const void* target) { pausedTargets_.erase(target); }
+void Scheduler::resumeTarget(const void* target)
+{
+    pausedTargets_.erase(target);
+}
 
-bool Scheduler::isTargetPaused(const void* target) const { return pausedTargets_.count(target) != 0; }
+bool Scheduler::isTargetPaused(const void* target) const
+{
+    return pausedTargets_.count(target) != 0;
+}
 
 std::vector<const void*> Scheduler::pauseAllTargetsWithMinPriority(int minPriority)
 {
@@ -270,7 +283,8 @@ void Scheduler::compact()
     if (!needsCompact_) return;
     needsCompact_ = false;
     std::erase_if(updates_, [](const auto& entry) { return entry->dead; });
-    for (auto& target : timerTargets_) std::erase_if(target->timers, [](const auto& timer) { return timer->dead; });
+    for (auto& target : timerTargets_)
+        std::erase_if(target->timers, [](const auto& timer) { return timer->dead; });
     std::erase_if(timerTargets_, [this](const auto& target) {
         if (!target->timers.empty()) return false;
         timerIndex_.erase(target->target);

@@ -104,7 +104,7 @@ void Game::game_did_close()
     if (getSession() != 1) return;
     engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
     if (!scene) return;
-    auto* layer =
-        dynamic_cast<MainSceneLeaveListener*>(scene->getChildByTag(MainSceneLeaveListener::kMainSceneLayerTag));
+    auto* layer = dynamic_cast<MainSceneLeaveListener*>(
+        scene->getChildByTag(MainSceneLeaveListener::kMainSceneLayerTag));
     if (layer) layer->sendAnalitycsOnGameOver(true);
 }

@@ -7,11 +7,11 @@
 #include "engine/scene/sprite.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
+#include "game/gameplay/physics_shape_cache.h"
 #include "game/gameplay/powerup_balls_clone.h"
 #include "game/gameplay/powerup_coin.h"
 #include "game/gameplay/powerup_enlarge.h"
 #include "game/gameplay/powerup_levelup.h"
-#include "game/gameplay/physics_shape_cache.h"
 #include "game/platform/sound_director.h"
 
 namespace {

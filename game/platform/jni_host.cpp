@@ -109,7 +109,8 @@ bool JniHost::call(const std::string& name, const std::string& signature, char r
         return false;
     }
     JniMethodInfo info;
-    if (!JniHelper::getStaticMethodInfo(info, classPath_.c_str(), name.c_str(), signature.c_str())) return false;
+    if (!JniHelper::getStaticMethodInfo(info, classPath_.c_str(), name.c_str(), signature.c_str()))
+        return false;
     JNIEnv* env = info.env;
     std::vector<jvalue> values(arguments.size());
     std::vector<jobject> locals;

@@ -96,8 +96,8 @@ void NativeHelper::callFuncWithCallback(const std::string& name, NameCallback ca
     callVoid(name, kVoid);
 }
 
-void NativeHelper::callFuncStrWithCallback2(const std::string& name, const std::string& s1, const std::string& s2,
-                                            NameKeyCallback callback)
+void NativeHelper::callFuncStrWithCallback2(const std::string& name, const std::string& s1,
+                                            const std::string& s2, NameKeyCallback callback)
 {
     slots().lastcallBackKey = std::move(callback);
     callVoid(name, kTwoStrings, {s1, s2});

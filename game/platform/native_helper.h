@@ -35,8 +35,8 @@ public:
     // Each stores its callback before the look-up, so the slot is replaced
     // even when the host lacks the method.
     static void callFuncWithCallback(const std::string& name, NameCallback callback);
-    static void callFuncStrWithCallback2(const std::string& name, const std::string& s1, const std::string& s2,
-                                         NameKeyCallback callback);
+    static void callFuncStrWithCallback2(const std::string& name, const std::string& s1,
+                                         const std::string& s2, NameKeyCallback callback);
     static void callFuncForHeyzapWithCallback(const std::string& name, HeyzapCallback callback);
     static void callFuncShareCallback(const std::string& name, ShareCallback callback);
 

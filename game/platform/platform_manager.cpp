@@ -86,12 +86,14 @@ void PlatformManager::open_twitter_brenik()
 PromoTitle PlatformManager::promoTitle(int title)
 {
     switch (title) {
-    case PROMO_KESTREL:
-        return {"brenikkestrel://", "https://play.google.com/store/apps/details?id=com.brenik.kestrel", 1180412977};
-    case PROMO_ZEMBLA:
-        return {"brenikzembla://", "https://play.google.com/store/apps/details?id=com.brenik.zembla", 1236549820};
-    default:
-        return {};
+        case PROMO_KESTREL:
+            return {"brenikkestrel://", "https://play.google.com/store/apps/details?id=com.brenik.kestrel",
+                    1180412977};
+        case PROMO_ZEMBLA:
+            return {"brenikzembla://", "https://play.google.com/store/apps/details?id=com.brenik.zembla",
+                    1236549820};
+        default:
+            return {};
     }
 }
 

@@ -36,7 +36,8 @@ void ShopDataModel::preload()
         // A member of the wrong kind could never be appended to: every later
         // purchase would be lost. It is replaced like a missing one.
         if (found != document_.MemberEnd()) document_.RemoveMember(found);
-        document_.AddMember(rapidjson::StringRef(name), rapidjson::Value(rapidjson::kArrayType), getAllocator());
+        document_.AddMember(rapidjson::StringRef(name), rapidjson::Value(rapidjson::kArrayType),
+                            getAllocator());
         added = true;
     }
     if (added) save();
@@ -60,10 +61,22 @@ void ShopDataModel::append(const char* array, SHOP_ITEM item)
     save();
 }
 
-bool ShopDataModel::isPurchased(SHOP_ITEM item) const { return contains(kPurchased, item); }
-void ShopDataModel::purchase(SHOP_ITEM item) { append(kPurchased, item); }
-bool ShopDataModel::is_not_new(SHOP_ITEM item) const { return contains(kNotNew, item); }
-void ShopDataModel::set_as_not_new(SHOP_ITEM item) { append(kNotNew, item); }
+bool ShopDataModel::isPurchased(SHOP_ITEM item) const
+{
+    return contains(kPurchased, item);
+}
+void ShopDataModel::purchase(SHOP_ITEM item)
+{
+    append(kPurchased, item);
+}
+bool ShopDataModel::is_not_new(SHOP_ITEM item) const
+{
+    return contains(kNotNew, item);
+}
+void ShopDataModel::set_as_not_new(SHOP_ITEM item)
+{
+    append(kNotNew, item);
+}
 
 std::vector<SHOP_ITEM> ShopDataModel::get_items() const
 {
@@ -107,7 +120,10 @@ int ShopDataModel::modeCounter(const char* counter, SHOP_ITEM item) const
     return 0;
 }
 
-int ShopDataModel::get_modes_locks_unlocked_count(SHOP_ITEM item) const { return modeCounter(kLocks, item); }
+int ShopDataModel::get_modes_locks_unlocked_count(SHOP_ITEM item) const
+{
+    return modeCounter(kLocks, item);
+}
 
 int ShopDataModel::get_modes_locks_seen_unlocked_count(SHOP_ITEM item) const
 {

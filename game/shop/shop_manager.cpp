@@ -24,7 +24,8 @@ std::shared_ptr<ShopManager> ShopManager::getInstance()
 {
     if (!shop_managerInstance) {
         // The manager lives as long as the process; the shared pointer is its owner.
-        shop_managerInstance = std::shared_ptr<ShopManager>(new ShopManager(), [](ShopManager* m) { m->release(); });
+        shop_managerInstance =
+            std::shared_ptr<ShopManager>(new ShopManager(), [](ShopManager* m) { m->release(); });
         shop_managerInstance->preload();
     }
     return shop_managerInstance;
@@ -73,14 +74,20 @@ void ShopManager::set_item_selected(SHOP_ITEM item)
     if (delegate_) delegate_->shop_item_selected_didchange(item);
 }
 
-bool ShopManager::is_item_purchased(SHOP_ITEM item) const { return dataModel_ && dataModel_->isPurchased(item); }
+bool ShopManager::is_item_purchased(SHOP_ITEM item) const
+{
+    return dataModel_ && dataModel_->isPurchased(item);
+}
 
 void ShopManager::set_item_purchase(SHOP_ITEM item)
 {
     if (dataModel_) dataModel_->purchase(item);
 }
 
-bool ShopManager::is_item_not_new(SHOP_ITEM item) const { return dataModel_ && dataModel_->is_not_new(item); }
+bool ShopManager::is_item_not_new(SHOP_ITEM item) const
+{
+    return dataModel_ && dataModel_->is_not_new(item);
+}
 
 void ShopManager::set_item_not_new(SHOP_ITEM item)
 {

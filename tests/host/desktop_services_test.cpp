@@ -58,7 +58,8 @@ TEST(DesktopGameServicesTest, KeepsTheBestScoreOfEachBoardAcrossRuns)
         services.submitScore("highscore", 120);
         services.submitScore("weekly", 7);
     }
-    EXPECT_EQ(listener.submitted, (std::vector<std::pair<long long, bool>>{{120, true}, {80, false}, {120, false}, {7, true}}));
+    EXPECT_EQ(listener.submitted,
+              (std::vector<std::pair<long long, bool>>{{120, true}, {80, false}, {120, false}, {7, true}}));
     EXPECT_EQ(readFile(dir.path() / "leaderboard.json"), "{\"highscore\":120,\"weekly\":7}\n");
 
     DesktopGameServices again(dir.str());
@@ -72,7 +73,10 @@ TEST(DesktopGameServicesTest, KeepsTheBestScoreOfEachBoardAcrossRuns)
 
 TEST(DesktopGameServicesTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextBest)
 {
-    struct Case { const char* content; int logLines; };
+    struct Case {
+        const char* content;
+        int logLines;
+    };
     const Case cases[] = {{"{\"highscore\": 12", 1}, {"[1, 2]", 1}, {"{\"highscore\": \"lots\"}", 0}};
     for (const auto& c : cases) {
         prismo::test::TempDir dir;
@@ -113,7 +117,12 @@ TEST(DesktopAnalyticsLoggerTest, AppendsOneJsonLinePerEvent)
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u);
-    struct Expected { const char* category; const char* action; const char* label; int value; };
+    struct Expected {
+        const char* category;
+        const char* action;
+        const char* label;
+        int value;
+    };
     const Expected expected[] = {{"AD_STATS", "VIDEO_AD_BALL", "Watched", 0},
                                  {"GAME_OVER", "SCORE", "0-100", 0},
                                  {"ODD", "quote \" and \\ slash", "bad \xEF\xBF\xBD byte", -3}};

@@ -1,3 +1,5 @@
+#include "game/platform/jni_host.h"
+
 #include <gtest/gtest.h>
 #include <jni.h>
 
@@ -9,7 +11,6 @@
 #include <vector>
 
 #include "engine/platform/jni_helper.h"
-#include "game/platform/jni_host.h"
 #include "game/platform/native_helper.h"
 #include "game/platform/platform_manager.h"
 #include "prismo_jni_config.h"
@@ -119,7 +120,11 @@ TEST_F(JniHostTest, VoidCallsReachTheHostWithTheirArgumentsInOrder)
 
 TEST_F(JniHostTest, StringsReachJavaSafelyWhateverTheirBytes)
 {
-    struct Case { std::string text; std::string seen; int units; };
+    struct Case {
+        std::string text;
+        std::string seen;
+        int units;
+    };
     const Case cases[] = {
         {"plain", "plain", 5},
         {"Best 12 \xE2\x9C\x93 \xF0\x9F\x8E\xB1", "Best 12 \xE2\x9C\x93 \xF0\x9F\x8E\xB1", 12},
@@ -132,7 +137,8 @@ TEST_F(JniHostTest, StringsReachJavaSafelyWhateverTheirBytes)
     NativeHelper::setShareCallback([&](bool value) { finished = value; });
     for (const auto& c : cases) {
         PlatformManager::share("/data/snapshot.png", c.text);
-        EXPECT_EQ(takeCalls(), "showShareImageWithText|" + c.seen + "|/data/snapshot.png|" + std::to_string(c.units))
+        EXPECT_EQ(takeCalls(),
+                  "showShareImageWithText|" + c.seen + "|/data/snapshot.png|" + std::to_string(c.units))
             << c.text;
     }
     EXPECT_TRUE(finished);
@@ -148,14 +154,16 @@ TEST_F(JniHostTest, BooleanQueriesGiveTheHostsAnswer)
         control("setVideoReady", ready);
         EXPECT_EQ(PlatformManager::isHeyzapAvalaible(), ready);
     }
-    EXPECT_EQ(takeCalls(), "checkForInternetConnection\ncheckForInternetConnection\nisHeyzapAvailable\nisHeyzapAvailable");
+    EXPECT_EQ(takeCalls(),
+              "checkForInternetConnection\ncheckForInternetConnection\nisHeyzapAvailable\nisHeyzapAvailable");
 }
 
 TEST_F(JniHostTest, MissingMethodsAndFailingHostsAnswerNotFound)
 {
     auto jniHost = NativeHelper::getHost();
     EXPECT_FALSE(NativeHelper::getBoolFromFunc("noSuchQuery"));
-    EXPECT_FALSE(jniHost->callStaticBoolean("isHeyzapAvailable", "(I)Z", {1}).has_value());  // other signature
+    EXPECT_FALSE(
+        jniHost->callStaticBoolean("isHeyzapAvailable", "(I)Z", {1}).has_value());  // other signature
     EXPECT_FALSE(jniHost->callStaticVoid("noSuchMethod", "()V", {}));
     EXPECT_FALSE(jniHost->callStaticBoolean("brokenQuery", "()Z", {}).has_value());
     EXPECT_FALSE(env->ExceptionCheck());
@@ -307,7 +315,12 @@ TEST_F(JniHostTest, ShareEndReachesTheCallbackAsReported)
 
 TEST_F(JniHostTest, VideoReportsArriveWithTheirTagAndState)
 {
-    struct Case { std::string tag; int state; int javaUnits; std::string received; };
+    struct Case {
+        std::string tag;
+        int state;
+        int javaUnits;
+        std::string received;
+    };
     const Case cases[] = {
         {"", 0, 0, ""},
         {"rewarded", 1, 8, "rewarded"},
@@ -340,10 +353,11 @@ TEST_F(JniHostTest, CloseNoticeAndNameReportsReachTheirSlots)
     EXPECT_EQ(name, "\xC3\x86r\xC3\xB8 \xF0\x9F\x8E\xB1");
 
     std::string a, b;
-    NativeHelper::callFuncStrWithCallback2("returnNames", "first", "second", [&](const char* x, const char* y) {
-        a = x;
-        b = y;
-    });
+    NativeHelper::callFuncStrWithCallback2("returnNames", "first", "second",
+                                           [&](const char* x, const char* y) {
+                                               a = x;
+                                               b = y;
+                                           });
     EXPECT_EQ(a, "second");
     EXPECT_EQ(b, "first");
     EXPECT_EQ(takeCalls(), "close_game\nreturnName\nreturnNames|first|second");

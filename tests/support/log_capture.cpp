@@ -7,7 +7,10 @@ LogCapture::LogCapture()
     previous_ = engine::setLogHandler([this](const std::string& line) { lines_.push_back(line); });
 }
 
-LogCapture::~LogCapture() { engine::setLogHandler(std::move(previous_)); }
+LogCapture::~LogCapture()
+{
+    engine::setLogHandler(std::move(previous_));
+}
 
 int LogCapture::count(const std::string& text) const
 {

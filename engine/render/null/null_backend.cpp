@@ -9,7 +9,10 @@ void NullBackend::beginFrame(const FrameSetup& setup)
     scissorEnabled_ = false;
 }
 
-void NullBackend::clear(const ClearCommand& /*command*/) { ++counters_.clears; }
+void NullBackend::clear(const ClearCommand& /*command*/)
+{
+    ++counters_.clears;
+}
 
 void NullBackend::draw(const DrawBatch& batch)
 {
@@ -24,9 +27,15 @@ void NullBackend::scissor(const ScissorCommand& command)
     scissorRect_ = scissorEnabled_ ? command.rect : Rect();
 }
 
-void NullBackend::stencil(const StencilCommand& /*command*/) { ++counters_.stencilSteps; }
+void NullBackend::stencil(const StencilCommand& /*command*/)
+{
+    ++counters_.stencilSteps;
+}
 
-void NullBackend::renderTarget(const RenderTargetCommand& /*command*/) { ++counters_.renderTargetSteps; }
+void NullBackend::renderTarget(const RenderTargetCommand& /*command*/)
+{
+    ++counters_.renderTargetSteps;
+}
 
 TextureId NullBackend::createTexture(int width, int height, const std::uint8_t* /*pixels*/)
 {
@@ -43,7 +52,10 @@ void NullBackend::updateTexture(TextureId texture, int width, int height, const 
         it->second = Size(static_cast<float>(width), static_cast<float>(height));
 }
 
-void NullBackend::deleteTexture(TextureId texture) { textures_.erase(texture); }
+void NullBackend::deleteTexture(TextureId texture)
+{
+    textures_.erase(texture);
+}
 
 RenderTargetId NullBackend::createRenderTarget(int width, int height, TextureId& colorTexture)
 {
@@ -68,7 +80,8 @@ bool NullBackend::readPixels(RenderTargetId /*target*/, int /*width*/, int /*hei
     return false;
 }
 
-ProgramId NullBackend::createProgram(const std::string& /*vertexSource*/, const std::string& /*fragmentSource*/)
+ProgramId NullBackend::createProgram(const std::string& /*vertexSource*/,
+                                     const std::string& /*fragmentSource*/)
 {
     return nextProgram_++;
 }

@@ -1,3 +1,5 @@
+#include "engine/audio/audio_engine.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/audio/audio_engine.h"
 #include "engine/audio/null_audio_backend.h"
 #include "engine/audio/sdl_mixer_audio_backend.h"
 #include "tests/support/log_capture.h"
@@ -93,7 +94,10 @@ TEST_F(AudioEngineTest, OutOfRangeArgumentsAreBroughtIntoRange)
 
 TEST_F(AudioEngineTest, MusicStateFollowsPlayPauseResumeAndStop)
 {
-    struct Step { void (*act)(); bool playing; };
+    struct Step {
+        void (*act)();
+        bool playing;
+    };
     const Step steps[] = {
         {[] {}, false},
         {[] { audio()->resumeBackgroundMusic(); }, false},  // nothing to resume yet
@@ -169,7 +173,8 @@ TEST(SdlMixerAudioBackendTest, PlaysEffectsAndMusicOnTheDummyDevice)
     prismo::test::TempDir dir;
     writeTone((dir.path() / "tone.wav").string(), 44100);
     const std::string root = dir.str();
-    auto backend = engine::SdlMixerAudioBackend::open([root](const std::string& name) { return root + name; });
+    auto backend =
+        engine::SdlMixerAudioBackend::open([root](const std::string& name) { return root + name; });
     ASSERT_NE(backend, nullptr) << "SDL_AUDIODRIVER=dummy should always open";
 
     backend->preloadEffect("tone.wav");

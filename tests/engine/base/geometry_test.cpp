@@ -1,10 +1,11 @@
+#include "engine/base/geometry.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <vector>
 
 #include "engine/base/affine_transform.h"
-#include "engine/base/geometry.h"
 #include "engine/base/random.h"
 
 using engine::AffineTransform;
@@ -14,9 +15,12 @@ using engine::Vec2;
 TEST(RectTest, ContainmentCountsEdgesAsInside)
 {
     const Rect r(10, 20, 30, 40);
-    struct Case { Vec2 p; bool inside; };
+    struct Case {
+        Vec2 p;
+        bool inside;
+    };
     const Case cases[] = {
-        {{10, 20}, true}, {{40, 60}, true}, {{25, 40}, true}, {{40, 20}, true},
+        {{10, 20}, true},     {{40, 60}, true},      {{25, 40}, true},      {{40, 20}, true},
         {{9.99f, 30}, false}, {{40.01f, 30}, false}, {{20, 60.01f}, false}, {{20, 19.99f}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(r.containsPoint(c.p), c.inside) << c.p.x << "," << c.p.y;

@@ -1,15 +1,19 @@
+#include "engine/platform/jni_text.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "engine/platform/jni_text.h"
 
 using engine::jni::utf16FromUtf8;
 using engine::jni::utf8FromUtf16;
 
 TEST(JniTextTest, Utf8BecomesUtf16WithEveryBadSequenceReplaced)
 {
-    struct Case { std::string bytes; std::u16string text; const char* what; };
+    struct Case {
+        std::string bytes;
+        std::u16string text;
+        const char* what;
+    };
     const Case cases[] = {
         {"", u"", "empty"},
         {"Prismo", u"Prismo", "ascii"},
@@ -32,7 +36,11 @@ TEST(JniTextTest, Utf8BecomesUtf16WithEveryBadSequenceReplaced)
 
 TEST(JniTextTest, Utf16BecomesUtf8WithLoneSurrogatesReplaced)
 {
-    struct Case { std::u16string text; std::string bytes; const char* what; };
+    struct Case {
+        std::u16string text;
+        std::string bytes;
+        const char* what;
+    };
     const Case cases[] = {
         {u"", "", "empty"},
         {u"\u00c6r\u00f8 \U0001F3B1", "\xC3\x86r\xC3\xB8 \xF0\x9F\x8E\xB1", "mixed lengths"},

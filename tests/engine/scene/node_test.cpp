@@ -46,15 +46,55 @@ TEST_F(NodeTest, ConvertsBetweenWorldAndNodeSpaceThroughAnchorScaleRotationAndNe
     // Parent and child are 100x50.
     const ConversionCase cases[] = {
         {"plain offsets add up", {10, 20}, {0, 0}, 1, 1, 0, {5, 5}, {0, 0}, 1, 0, {1, 2}, {16, 27}},
-        {"anchor in the middle shifts the origin", {100, 100}, {0.5f, 0.5f}, 1, 1, 0, {0, 0}, {0, 0}, 1, 0,
-         {0, 0}, {50, 75}},
-        {"parent scale scales the child's offset", {0, 0}, {0, 0}, 2, 3, 0, {10, 10}, {0, 0}, 1, 0, {1, 1},
+        {"anchor in the middle shifts the origin",
+         {100, 100},
+         {0.5f, 0.5f},
+         1,
+         1,
+         0,
+         {0, 0},
+         {0, 0},
+         1,
+         0,
+         {0, 0},
+         {50, 75}},
+        {"parent scale scales the child's offset",
+         {0, 0},
+         {0, 0},
+         2,
+         3,
+         0,
+         {10, 10},
+         {0, 0},
+         1,
+         0,
+         {1, 1},
          {22, 33}},
         // 90 degrees clockwise: +x in the node points down the world's -y.
         {"clockwise rotation", {0, 0}, {0, 0}, 1, 1, 90, {10, 0}, {0, 0}, 1, 0, {0, 0}, {0, -10}},
-        {"rotation about the anchor", {200, 200}, {0.5f, 0.5f}, 1, 1, 180, {0, 0}, {0, 0}, 1, 0, {0, 0},
+        {"rotation about the anchor",
+         {200, 200},
+         {0.5f, 0.5f},
+         1,
+         1,
+         180,
+         {0, 0},
+         {0, 0},
+         1,
+         0,
+         {0, 0},
          {250, 225}},
-        {"nested rotation and scale", {50, 50}, {0, 0}, 1, 1, 90, {0, 0}, {0.5f, 0.5f}, 2, 90, {50, 25},
+        {"nested rotation and scale",
+         {50, 50},
+         {0, 0},
+         1,
+         1,
+         90,
+         {0, 0},
+         {0.5f, 0.5f},
+         2,
+         90,
+         {50, 25},
          {50, 50}},
     };
     for (const ConversionCase& c : cases) {
@@ -167,7 +207,10 @@ public:
         node->autorelease();
         return node;
     }
-    void draw(engine::Renderer&, const engine::AffineTransform&, std::uint32_t) override { log_->push_back(id_); }
+    void draw(engine::Renderer&, const engine::AffineTransform&, std::uint32_t) override
+    {
+        log_->push_back(id_);
+    }
 
 private:
     std::vector<int>* log_ = nullptr;

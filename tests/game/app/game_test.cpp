@@ -6,15 +6,14 @@
 #include <vector>
 
 #include "engine/action/actions.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/user_default.h"
 #include "engine/scene/layer.h"
 #include "engine/scene/scene.h"
 #include "game/app/main_scene_leave_listener.h"
 #include "game/platform/native_helper.h"
-#include "tests/support/director_fixture.h"
-
-#include "engine/io/file_utils.h"
-#include "engine/io/user_default.h"
 #include "game/storage/sp_user_default.h"
+#include "tests/support/director_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -7,9 +7,15 @@
 
 namespace prismo::test {
 
-std::string resourceRoot() { return PRISMO_TEST_RESOURCES; }
+std::string resourceRoot()
+{
+    return PRISMO_TEST_RESOURCES;
+}
 
-std::string resourcePath(const std::string& relative) { return resourceRoot() + "/" + relative; }
+std::string resourcePath(const std::string& relative)
+{
+    return resourceRoot() + "/" + relative;
+}
 
 std::optional<std::pair<int, int>> pngSize(const std::string& path)
 {
@@ -30,28 +36,80 @@ std::vector<std::string> inventoryPictures()
 {
     std::vector<std::string> names = {
         // Playfield and power-ups.
-        "elements/container.png", "elements/bottom_part.png", "elements/left_tube.png",
-        "elements/right_tube_final.png", "elements/catcher_final.png", "ventiliator.png", "triangle.png",
-        "circle_0.png", "circle.png", "tail.png", "enlarge_effect.png", "powerup_levelup/level_up_circle.png",
-        "powerup_levelup/level_up_icon.png", "ball_clone.png", "arrows.png", "gem.png", "gem_big.png",
+        "elements/container.png",
+        "elements/bottom_part.png",
+        "elements/left_tube.png",
+        "elements/right_tube_final.png",
+        "elements/catcher_final.png",
+        "ventiliator.png",
+        "triangle.png",
+        "circle_0.png",
+        "circle.png",
+        "tail.png",
+        "enlarge_effect.png",
+        "powerup_levelup/level_up_circle.png",
+        "powerup_levelup/level_up_icon.png",
+        "ball_clone.png",
+        "arrows.png",
+        "gem.png",
+        "gem_big.png",
         // HUD and menu.
-        "finger_icon.png", "customize_button/btn.png", "customize_button/icn.png", "button_add.png",
-        "button_add_disabled.png", "settings/settings_button.png", "pause/button_pause.png",
-        "coins/coin_blur.png", "coins/bubble.png", "shop/gem_pink.png", "shop/money_inactive.png",
+        "finger_icon.png",
+        "customize_button/btn.png",
+        "customize_button/icn.png",
+        "button_add.png",
+        "button_add_disabled.png",
+        "settings/settings_button.png",
+        "pause/button_pause.png",
+        "coins/coin_blur.png",
+        "coins/bubble.png",
+        "shop/gem_pink.png",
+        "shop/money_inactive.png",
         // Screens.
-        "splash_quorvel/splash_quorvel_title.png", "splash_quorvel/splash_brenik_title.png",
-        "loading/01logo.png", "loading/02logo.png", "shop/back.png", "pause/line.png",
-        "pause/leaderboards.png", "pause/restart.png", "pause/resume.png", "continue/play.png",
-        "continue/no_thanks.png", "continue/bar.png", "continue/arrow.png", "continue/loading_icon_1.png",
-        "continue/loading_icon_2.png", "gameover/play.png", "gameover/leaderboards.png", "gameover/share.png",
-        "gameover/rate.png", "gameover/fb.png", "gameover/insta.png", "settings/how.png",
-        "settings/sound_on.png", "settings/sound_off.png", "settings/separator.png", "settings/fb.png",
-        "settings/inst.png", "settings/zembla_promo.png", "settings/kestrel_promo.png",
-        "howtoplay/tutorial.png", "howtoplay/got_it.png", "exit/yes.png", "exit/no.png",
-        "share/share_box.png", "scroll_indicator.png",
+        "splash_quorvel/splash_quorvel_title.png",
+        "splash_quorvel/splash_brenik_title.png",
+        "loading/01logo.png",
+        "loading/02logo.png",
+        "shop/back.png",
+        "pause/line.png",
+        "pause/leaderboards.png",
+        "pause/restart.png",
+        "pause/resume.png",
+        "continue/play.png",
+        "continue/no_thanks.png",
+        "continue/bar.png",
+        "continue/arrow.png",
+        "continue/loading_icon_1.png",
+        "continue/loading_icon_2.png",
+        "gameover/play.png",
+        "gameover/leaderboards.png",
+        "gameover/share.png",
+        "gameover/rate.png",
+        "gameover/fb.png",
+        "gameover/insta.png",
+        "settings/how.png",
+        "settings/sound_on.png",
+        "settings/sound_off.png",
+        "settings/separator.png",
+        "settings/fb.png",
+        "settings/inst.png",
+        "settings/zembla_promo.png",
+        "settings/kestrel_promo.png",
+        "howtoplay/tutorial.png",
+        "howtoplay/got_it.png",
+        "exit/yes.png",
+        "exit/no.png",
+        "share/share_box.png",
+        "scroll_indicator.png",
         // Shop.
-        "shop/field.png", "shop/bg_black.png", "shop/locked.png", "shop/fb_icon.png",
-        "shop/instagram_icon.png", "shop/check.png", "shop/button_video_white.png", "shop/video_icon.png",
+        "shop/field.png",
+        "shop/bg_black.png",
+        "shop/locked.png",
+        "shop/fb_icon.png",
+        "shop/instagram_icon.png",
+        "shop/check.png",
+        "shop/button_video_white.png",
+        "shop/video_icon.png",
         "shop/shop_line.png",
     };
     for (int id = 2000; id <= 2038; ++id) {
@@ -68,21 +126,38 @@ std::vector<std::string> inventoryPictures()
 const std::vector<std::string>& soundNames()
 {
     static const std::vector<std::string> names = {
-        "button_click", "android/ball_collision", "android/ball_dispense", "booster_appear",
-        "android/booster_lvl_up", "booster_scale_up", "game_over", "score_up", "suck_in", "suck_out",
-        "android/ball_collision_wall", "booster_multiply", "extra_ball", "ball_expl", "share_shutter",
-        "continue/arrow_fly", "continue/arrow_hit_ball", "continue/chance_balls_expl",
-        "continue/chance_ball_fly", "android/coin_collect_2", "shop_negative", "shop_positive",
-        "video_ad_complete", "unlock_ball",
+        "button_click",
+        "android/ball_collision",
+        "android/ball_dispense",
+        "booster_appear",
+        "android/booster_lvl_up",
+        "booster_scale_up",
+        "game_over",
+        "score_up",
+        "suck_in",
+        "suck_out",
+        "android/ball_collision_wall",
+        "booster_multiply",
+        "extra_ball",
+        "ball_expl",
+        "share_shutter",
+        "continue/arrow_fly",
+        "continue/arrow_hit_ball",
+        "continue/chance_balls_expl",
+        "continue/chance_ball_fly",
+        "android/coin_collect_2",
+        "shop_negative",
+        "shop_positive",
+        "video_ad_complete",
+        "unlock_ball",
     };
     return names;
 }
 
 const std::vector<std::string>& fontFiles()
 {
-    static const std::vector<std::string> names = {
-        "fonts/Comfortaa-Bold.ttf", "fonts/Comfortaa-Regular.ttf", "fonts/Comfortaa-Light.ttf",
-        "fonts/Blogger_Sans.otf"};
+    static const std::vector<std::string> names = {"fonts/Comfortaa-Bold.ttf", "fonts/Comfortaa-Regular.ttf",
+                                                   "fonts/Comfortaa-Light.ttf", "fonts/Blogger_Sans.otf"};
     return names;
 }
 

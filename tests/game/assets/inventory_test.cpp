@@ -76,9 +76,8 @@ TEST(ResourceInventory, ShapeFileAndSoundsLieAtTheRoot)
         SCOPED_TRACE(name);
         const std::string head = readHead(resourcePath("MP3/" + name + ".mp3"), 3);
         // An MP3 starts with an ID3 tag or straight with a frame sync.
-        const bool mp3 = head == "ID3" ||
-                         (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
-                          (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0);
+        const bool mp3 = head == "ID3" || (head.size() == 3 && static_cast<unsigned char>(head[0]) == 0xFF &&
+                                           (static_cast<unsigned char>(head[1]) & 0xE0) == 0xE0);
         EXPECT_TRUE(mp3);
     }
 }

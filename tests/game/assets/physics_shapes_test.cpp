@@ -22,8 +22,8 @@ using Point = std::pair<double, double>;
 using Polygon = std::vector<Point>;
 
 const std::map<std::string, std::string> kPictureOfBody = {
-    {"container", "elements/container.png"},      {"bottom_part", "elements/bottom_part.png"},
-    {"left_tube", "elements/left_tube.png"},      {"right_tube_final", "elements/right_tube_final.png"},
+    {"container", "elements/container.png"},         {"bottom_part", "elements/bottom_part.png"},
+    {"left_tube", "elements/left_tube.png"},         {"right_tube_final", "elements/right_tube_final.png"},
     {"catcher_final", "elements/catcher_final.png"}, {"turbina", "elements/catcher_final.png"},
 };
 
@@ -104,7 +104,8 @@ double distanceToPolygon(const Point& p, const Polygon& poly)
 {
     if (inside(p, poly)) return 0;
     double d = 1e18;
-    for (std::size_t i = 0; i < poly.size(); ++i) d = std::min(d, segmentDistance(p, poly[i], poly[(i + 1) % poly.size()]));
+    for (std::size_t i = 0; i < poly.size(); ++i)
+        d = std::min(d, segmentDistance(p, poly[i], poly[(i + 1) % poly.size()]));
     return d;
 }
 
@@ -135,7 +136,8 @@ TEST_F(ShapeFile, HoldsTheSixBodiesWithEveryKeyTheLoaderReads)
         }
     }
     // The turbine is the target's sensor: it only meets balls.
-    const ValueMap& turbine = bodies().at("turbina").asValueMap().at("fixtures").asValueVector()[0].asValueMap();
+    const ValueMap& turbine =
+        bodies().at("turbina").asValueMap().at("fixtures").asValueVector()[0].asValueMap();
     EXPECT_EQ(turbine.at("filter_categoryBits").asInt(), 8);
     EXPECT_EQ(turbine.at("filter_maskBits").asInt(), 4);
 }

@@ -34,11 +34,22 @@ const Uint8* pixel(const SDL_Surface& s, int x, int y)
 
 bool isTintedByTheGame(const std::string& name)
 {
-    static const char* exact[] = {
-        "ventiliator.png", "triangle.png", "circle_0.png", "circle.png", "tail.png", "enlarge_effect.png",
-        "powerup_levelup/level_up_circle.png", "powerup_levelup/level_up_icon.png", "finger_icon.png",
-        "customize_button/btn.png", "customize_button/icn.png", "shop/button_video_white.png",
-        "shop/field.png", "scroll_indicator.png", "coins/coin_blur.png", "shop/back.png"};
+    static const char* exact[] = {"ventiliator.png",
+                                  "triangle.png",
+                                  "circle_0.png",
+                                  "circle.png",
+                                  "tail.png",
+                                  "enlarge_effect.png",
+                                  "powerup_levelup/level_up_circle.png",
+                                  "powerup_levelup/level_up_icon.png",
+                                  "finger_icon.png",
+                                  "customize_button/btn.png",
+                                  "customize_button/icn.png",
+                                  "shop/button_video_white.png",
+                                  "shop/field.png",
+                                  "scroll_indicator.png",
+                                  "coins/coin_blur.png",
+                                  "shop/back.png"};
     for (const char* e : exact) {
         if (name == e) return true;
     }

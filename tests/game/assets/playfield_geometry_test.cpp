@@ -28,8 +28,8 @@ constexpr float kPtm = 32.f;
 constexpr float kStep = 1.f / 60.f;
 
 struct Placed {
-    float x = 0, y = 0;      // centre, points
-    float w = 0, h = 0;      // drawn size, points
+    float x = 0, y = 0;  // centre, points
+    float w = 0, h = 0;  // drawn size, points
     float pointsPerPixel = 0;
     b2Body* body = nullptr;
 };
@@ -39,11 +39,14 @@ struct Placed {
 struct Screen {
     const char* name;
     float width, height;
-    float contentScale;   // texture pixels per point at this resolution
-    float textureDivider; // 1 for HDR, 2 for HD, 4 for SD
+    float contentScale;    // texture pixels per point at this resolution
+    float textureDivider;  // 1 for HDR, 2 for HD, 4 for SD
 };
 
-void PrintTo(const Screen& screen, std::ostream* out) { *out << screen.name; }
+void PrintTo(const Screen& screen, std::ostream* out)
+{
+    *out << screen.name;
+}
 
 class Playfield {
 public:
@@ -101,7 +104,8 @@ public:
     // A point of the tunnel path, from its fractions of the tube picture.
     b2Vec2 tubePoint(float fx, float fy) const
     {
-        return b2Vec2(leftTube.x - leftTube.w / 2 + fx * leftTube.w, leftTube.y - leftTube.h / 2 + fy * leftTube.h);
+        return b2Vec2(leftTube.x - leftTube.w / 2 + fx * leftTube.w,
+                      leftTube.y - leftTube.h / 2 + fy * leftTube.h);
     }
     b2Vec2 tunnelExit() const { return tubePoint(0.2f, 0.0875f); }
 
@@ -145,8 +149,8 @@ private:
 
     // The shape file's fixtures on a static body at the part's centre; the
     // material and filter as the playfield sets them (filter -1: keep the file's).
-    void attach(Placed& part, const char* shape, float density, float friction, float restitution, int category,
-                int mask, bool sensor = false)
+    void attach(Placed& part, const char* shape, float density, float friction, float restitution,
+                int category, int mask, bool sensor = false)
     {
         b2BodyDef def;
         def.position.Set(part.x / kPtm, part.y / kPtm);
@@ -160,7 +164,8 @@ private:
                 for (const Value& pt : poly.asValueVector()) {
                     std::pair<double, double> p;
                     ASSERT_TRUE(parsePoint(pt.asString(), p));
-                    v[n++].Set(float(p.first) * part.pointsPerPixel / kPtm, float(p.second) * part.pointsPerPixel / kPtm);
+                    v[n++].Set(float(p.first) * part.pointsPerPixel / kPtm,
+                               float(p.second) * part.pointsPerPixel / kPtm);
                 }
                 b2PolygonShape polygon;
                 polygon.Set(v, n);
@@ -170,7 +175,8 @@ private:
                 def.friction = friction;
                 def.restitution = restitution;
                 def.isSensor = sensor;
-                def.filter.categoryBits = uint16(category >= 0 ? category : fixture.at("filter_categoryBits").asInt());
+                def.filter.categoryBits =
+                    uint16(category >= 0 ? category : fixture.at("filter_categoryBits").asInt());
                 def.filter.maskBits = uint16(mask >= 0 ? mask : fixture.at("filter_maskBits").asInt());
                 part.body->CreateFixture(&def);
             }
@@ -279,18 +285,19 @@ TEST_P(PlayfieldGeometry, TheHillFunnelsEveryNewBallToTheTunnelMouth)
 TEST_P(PlayfieldGeometry, AFiredBallLeavesTheTunnelExitWithoutTouchingTheTube)
 {
     Playfield field(GetParam());
-    const float strength = 0.01f * field.CW;   // metres per second
+    const float strength = 0.01f * field.CW;  // metres per second
     struct Shot {
         float angle, power, lift;
     };
     // The usual angles, and the steep boosted shot (more push sideways than up).
-    for (const Shot& shot : {Shot{30, 1, 1}, Shot{45, 1, 1}, Shot{60, 1, 1}, Shot{75, 1, 1}, Shot{80, 3, 1.5f},
-                             Shot{76, 2.25f, 1.5f}, Shot{7.5f, 1, 1}}) {
+    for (const Shot& shot : {Shot{30, 1, 1}, Shot{45, 1, 1}, Shot{60, 1, 1}, Shot{75, 1, 1},
+                             Shot{80, 3, 1.5f}, Shot{76, 2.25f, 1.5f}, Shot{7.5f, 1, 1}}) {
         SCOPED_TRACE(shot.angle);
         const b2Vec2 exit = field.tunnelExit();
         b2Body* ball = field.addBall(exit.x, exit.y, 123);
         const float a = shot.angle * b2_pi / 180;
-        ball->SetLinearVelocity(b2Vec2(std::cos(a) * strength * shot.power, std::sin(a) * strength * shot.lift));
+        ball->SetLinearVelocity(
+            b2Vec2(std::cos(a) * strength * shot.power, std::sin(a) * strength * shot.lift));
         for (int frame = 0; frame < 60; ++frame) {
             field.frame();
             ASSERT_FALSE(Playfield::touching(ball, field.leftTube.body)) << "the ball hit the tube";
@@ -305,7 +312,7 @@ TEST_P(PlayfieldGeometry, BallsThatReachTheTargetFallOntoTheTurbine)
     const float face = field.rightTube.x - field.rightTube.w / 2;
     const float top = field.catcher.y + field.catcher.h / 2;
     struct Throw {
-        float x, y, vx;   // container widths from the right tube's face and the catcher's top; CW per second
+        float x, y, vx;  // container widths from the right tube's face and the catcher's top; CW per second
     };
     // Straight down into the mouth, and bounced balls coming in from the left
     // that hit the tube's face above the catcher.

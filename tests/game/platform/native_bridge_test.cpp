@@ -52,11 +52,16 @@ protected:
 TEST_F(NativeBridgeTest, EachOperationCallsItsHostMethodWithItsSignatureAndArguments)
 {
     const std::string S = "Ljava/lang/String;";
-    struct Case { std::function<void()> operation; std::string expected; };
+    struct Case {
+        std::function<void()> operation;
+        std::string expected;
+    };
     const Case cases[] = {
         {[] { PlatformManager::share("/data/snapshot.png", "I've just scored 7"); },
          "showShareImageWithText (" + S + S + ")V \"I've just scored 7\" \"/data/snapshot.png\""},
-        {[] { PlatformManager::share_gif("/data/s.png", "gif text", {"f1.png", "f2.png"}); },
+        {[] {
+             PlatformManager::share_gif("/data/s.png", "gif text", {"f1.png", "f2.png"});
+         },
          "showShareImageWithText (" + S + S + ")V \"gif text\" \"/data/s.png\""},
         {[] { PlatformManager::isInternetConnection(); }, "checkForInternetConnection ()Z"},
         {[] { PlatformManager::fetchVideoAds(); }, "fetchHeyzapVideoAd ()V"},
@@ -76,7 +81,8 @@ TEST_F(NativeBridgeTest, EachOperationCallsItsHostMethodWithItsSignatureAndArgum
         {[] { NativeHelper::callFunc("any"); }, "any ()V"},
         {[] { NativeHelper::callFuncStr("one", "a"); }, "one (" + S + ")V \"a\""},
         {[] { NativeHelper::callFuncStr("two", "a", "b"); }, "two (" + S + S + ")V \"a\" \"b\""},
-        {[] { NativeHelper::callFuncStr("three", "a", "b", "c"); }, "three (" + S + S + S + ")V \"a\" \"b\" \"c\""},
+        {[] { NativeHelper::callFuncStr("three", "a", "b", "c"); },
+         "three (" + S + S + S + ")V \"a\" \"b\" \"c\""},
         {[] { NativeHelper::getBoolFromFunc("query"); }, "query ()Z"},
         {[] { NativeHelper::show("t", 1, 2); }, "showLocalNotification (" + S + "II)V \"t\" 1 2"},
         {[] { NativeHelper::cancel(5); }, "cancelLocalNotification (I)V 5"},
@@ -110,7 +116,8 @@ TEST_F(NativeBridgeTest, BooleanQueriesAnswerTheHostOrFalseWhenTheMethodIsMissin
     EXPECT_TRUE(PlatformManager::isInternetConnection());
     EXPECT_TRUE(PlatformManager::isHeyzapAvalaible());
 
-    host->offered = {"checkForInternetConnection()Z", "isHeyzapAvailable()V"};  // the second has another signature
+    host->offered = {"checkForInternetConnection()Z",
+                     "isHeyzapAvailable()V"};  // the second has another signature
     EXPECT_TRUE(PlatformManager::isInternetConnection());
     EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
 
@@ -123,8 +130,10 @@ TEST_F(NativeBridgeTest, AReportFiresOnlyTheLatestCallbackOfItsSlotAndKeepsIt)
 {
     host->offered = {"none"};  // the host lacks every method: the slots are replaced all the same
     std::vector<std::string> fired;
-    NativeHelper::callFuncShareCallback("missing", [&](bool v) { fired.push_back(std::string("first ") + (v ? "1" : "0")); });
-    PlatformManager::setShareDidFinishCallBack([&](bool v) { fired.push_back(std::string("second ") + (v ? "1" : "0")); });
+    NativeHelper::callFuncShareCallback(
+        "missing", [&](bool v) { fired.push_back(std::string("first ") + (v ? "1" : "0")); });
+    PlatformManager::setShareDidFinishCallBack(
+        [&](bool v) { fired.push_back(std::string("second ") + (v ? "1" : "0")); });
     NativeHelper::onShareDidFinish(false);
     NativeHelper::onShareDidFinish(true);
     EXPECT_EQ(fired, (std::vector<std::string>{"second 0", "second 1"}));

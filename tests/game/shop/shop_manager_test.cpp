@@ -144,7 +144,8 @@ TEST_F(ShopManagerTest, DamagedFileGivesTheDefaultSkinBack)
 // later purchase.
 TEST_F(ShopManagerTest, MembersOfTheWrongKindAreReplacedAndPurchasesPersist)
 {
-    writeShopFile(SPEncryption::encryptString(R"({"puritems":{},"purisnotnew":"x","itemskills":[],"itemmodes":7})"));
+    writeShopFile(
+        SPEncryption::encryptString(R"({"puritems":{},"purisnotnew":"x","itemskills":[],"itemmodes":7})"));
     ShopManager::getInstance()->set_item_purchase(SHOP_ITEM_MOON);
     const rapidjson::Document file = readShopFile();
     EXPECT_EQ(compact(file["puritems"]), "[2000," + std::to_string(SHOP_ITEM_MOON) + "]");
@@ -165,7 +166,8 @@ TEST_F(ShopManagerTest, PurchasedListsByCategoryAndRandomPicks)
 
     engine::random::seed(3);
     for (int i = 0; i < 50; ++i) {
-        EXPECT_EQ(shop->get_item_purchased_random({SHOP_ITEM_DEFAULT, static_cast<SHOP_ITEM>(7)}), SHOP_ITEM_MOON);
+        EXPECT_EQ(shop->get_item_purchased_random({SHOP_ITEM_DEFAULT, static_cast<SHOP_ITEM>(7)}),
+                  SHOP_ITEM_MOON);
         const SHOP_ITEM fresh = shop->get_item_new_random();
         EXPECT_FALSE(shop->is_item_purchased(fresh)) << fresh;
     }

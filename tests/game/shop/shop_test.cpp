@@ -8,7 +8,12 @@
 
 TEST(ShopCatalogueTest, PathsAndNames)
 {
-    struct Case { int id; const char* name; const char* ball; const char* trail; };
+    struct Case {
+        int id;
+        const char* name;
+        const char* ball;
+        const char* trail;
+    };
     const Case cases[] = {
         {2000, "DEFAULT", "balls/circle_0.png", "tails/tail.png"},
         {2001, "HEARTY", "balls/circle_1.png", "tails/tail_38.png"},

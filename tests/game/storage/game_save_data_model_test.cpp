@@ -83,15 +83,16 @@ TEST_F(GameSaveDataModelTest, SavedGameComesBackInOrderWithItsState)
     open()->storeGame(balls, state);
 
     // Members in their order, and floats written as the shortest text of their doubles.
-    EXPECT_EQ(fileText(),
-              R"({"ballsarray":[)"
-              R"({"b_level":3,"b_islarge":true,"b_canclone":false,"b_intunnel":false,"b_gover":true,"b_intunnel_id":0},)"
-              R"({"b_level":0,"b_islarge":false,"b_canclone":true,"b_intunnel":true,"b_gover":false,"b_intunnel_id":7},)"
-              R"({"b_level":7,"b_islarge":true,"b_canclone":true,"b_intunnel":false,"b_gover":false,"b_intunnel_id":0}],)"
-              R"("gamestateobject":{"g_score":1234,"g_must_be_minimal_platform":true,)"
-              R"("g_percents_for_levelup":0.15000000596046448,"g_percents_for_enlarge":2.5,)"
-              R"("g_percents_for_clone_balls":0.3333333432674408,"g_balls_lost":4,)"
-              R"("g_platform_scale_percents":0.10000000149011612,"g_balls_lost_times":2,"g_played_continue":true}})");
+    EXPECT_EQ(
+        fileText(),
+        R"({"ballsarray":[)"
+        R"({"b_level":3,"b_islarge":true,"b_canclone":false,"b_intunnel":false,"b_gover":true,"b_intunnel_id":0},)"
+        R"({"b_level":0,"b_islarge":false,"b_canclone":true,"b_intunnel":true,"b_gover":false,"b_intunnel_id":7},)"
+        R"({"b_level":7,"b_islarge":true,"b_canclone":true,"b_intunnel":false,"b_gover":false,"b_intunnel_id":0}],)"
+        R"("gamestateobject":{"g_score":1234,"g_must_be_minimal_platform":true,)"
+        R"("g_percents_for_levelup":0.15000000596046448,"g_percents_for_enlarge":2.5,)"
+        R"("g_percents_for_clone_balls":0.3333333432674408,"g_balls_lost":4,)"
+        R"("g_platform_scale_percents":0.10000000149011612,"g_balls_lost_times":2,"g_played_continue":true}})");
 
     auto reloaded = open();
     EXPECT_TRUE(reloaded->hasDataSaved());
