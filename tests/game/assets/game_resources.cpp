@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <fstream>
 
+#include "game/platform/sound_director.h"
 #include "game/shop/shop.h"
 
 namespace prismo::test {
@@ -125,32 +126,15 @@ std::vector<std::string> inventoryPictures()
 
 const std::vector<std::string>& soundNames()
 {
-    static const std::vector<std::string> names = {
-        "button_click",
-        "android/ball_collision",
-        "android/ball_dispense",
-        "booster_appear",
-        "android/booster_lvl_up",
-        "booster_scale_up",
-        "game_over",
-        "score_up",
-        "suck_in",
-        "suck_out",
-        "android/ball_collision_wall",
-        "booster_multiply",
-        "extra_ball",
-        "ball_expl",
-        "share_shutter",
-        "continue/arrow_fly",
-        "continue/arrow_hit_ball",
-        "continue/chance_balls_expl",
-        "continue/chance_ball_fly",
-        "android/coin_collect_2",
-        "shop_negative",
-        "shop_positive",
-        "video_ad_complete",
-        "unlock_ball",
-    };
+    // The game's own table: whatever it names must have been built.
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> found;
+        for (int value = 0; value < 500; ++value) {
+            const std::string name = SoundDirector::gSoundName(static_cast<gSound>(value));
+            if (!name.empty()) found.push_back(name);
+        }
+        return found;
+    }();
     return names;
 }
 
