@@ -71,8 +71,7 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
     error_.clear();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.rfind("--", 0) != 0 && argument != "-h")
-            return fail("unexpected argument '" + argument + "'");
+        if (argument.empty() || argument[0] != '-') return fail("unexpected argument '" + argument + "'");
         // Both "--frames 60" and "--frames=60".
         std::string name = argument;
         std::optional<std::string> inlineValue;

@@ -50,6 +50,13 @@ void printError(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+std::string absoluteDirectory(const std::string& directory)
+{
+    std::error_code error;
+    const std::filesystem::path absolute = std::filesystem::absolute(directory, error);
+    return error ? directory : absolute.lexically_normal().string();
+}
+
 }  // namespace
 
 // What the run holds besides the engine's singletons.
@@ -115,16 +122,19 @@ bool DesktopApp::setUp(int& status)
         platform_->hasScript = true;
     }
 
+    // Absolute, so that what the game writes does not depend on the working directory.
+    const std::string dataDirectory = absoluteDirectory(options_.getDataDirectory());
+    const std::string resourceDirectory = absoluteDirectory(options_.getResourceDirectory());
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setWritablePath(options_.getDataDirectory());
-    if (!std::filesystem::is_directory(options_.getDataDirectory())) {
+    files.setWritablePath(dataDirectory);
+    if (!std::filesystem::is_directory(dataDirectory)) {
         printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'");
         status = CommandLine::kUsageError;
         return false;
     }
-    files.setResourceRoot(options_.getResourceDirectory());
-    if (!std::filesystem::is_directory(options_.getResourceDirectory()))
-        engine::log("prismo: no resources at %s", options_.getResourceDirectory().c_str());
+    files.setResourceRoot(resourceDirectory);
+    if (!std::filesystem::is_directory(resourceDirectory))
+        engine::log("prismo: no resources at %s", resourceDirectory.c_str());
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
     engine::random::seed(seed_);
@@ -264,16 +274,19 @@ void DesktopApp::finish()
     director->mainLoop(Director::kFixedStep);
 }
 
-bool DesktopApp::takeScreenshot(const std::string& path)
+void DesktopApp::takeScreenshot(const std::string& path)
 {
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
-    if (!platform_->view || !platform_->view->readPixels(rgba, width, height)) {
-        printError("prismo: cannot take the screenshot " + path + ": the " +
-                   Director::getInstance()->getRenderer()->getBackend().getName() +
-                   " renderer keeps no pixels");
+    if (!platform_->view) {
+        printError("prismo: cannot take the screenshot " + path + ": the null renderer keeps no pixels");
         failed_ = true;
-        return false;
+        return;
+    }
+    if (!platform_->view->readPixels(rgba, width, height)) {
+        printError("prismo: cannot take the screenshot " + path + ": the frame could not be read");
+        failed_ = true;
+        return;
     }
     // What the screen shows is opaque, whatever alpha the frame buffer holds.
     engine::RefPtr<engine::Image> image = engine::Image::create();
@@ -284,22 +297,20 @@ bool DesktopApp::takeScreenshot(const std::string& path)
     if (error || !image->saveToFile(absolute, false)) {
         printError("prismo: cannot write the screenshot " + path);
         failed_ = true;
-        return false;
     }
-    return true;
 }
 
-bool DesktopApp::writeReport()
+void DesktopApp::writeReport()
 {
+    Director* director = Director::getInstance();
+    const engine::Size pixels = director->getOpenGLView()->getFrameSize();
     report_.setField("seed", static_cast<std::int64_t>(seed_));
-    report_.setField("renderer", std::string(Director::getInstance()->getRenderer()->getBackend().getName()));
-    report_.setField("width", options_.getWidth());
-    report_.setField("height", options_.getHeight());
+    report_.setField("renderer", std::string(director->getRenderer()->getBackend().getName()));
+    report_.setField("width", static_cast<int>(pixels.width));
+    report_.setField("height", static_cast<int>(pixels.height));
     if (reportFields_) reportFields_(report_);
     if (!engine::FileUtils::getInstance().writeStringToFile(report_.toJson(), options_.getReportFile())) {
         printError("prismo: cannot write the report " + options_.getReportFile());
         failed_ = true;
-        return false;
     }
-    return true;
 }

@@ -63,8 +63,8 @@ private:
     bool openView();
     void loop();
     void finish();
-    bool takeScreenshot(const std::string& path);
-    bool writeReport();
+    void takeScreenshot(const std::string& path);
+    void writeReport();
     void pace();
 
     CommandLine options_;

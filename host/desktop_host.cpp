@@ -268,7 +268,7 @@ void DesktopHost::share(const std::string& text, const std::string& imagePath)
     }
     if (saved) {
         engine::log("host: shared %s with the text \"%s\"", lastSharedPath_.c_str(), text.c_str());
-        DesktopToast::showOverRunningScene("Saved " + lastSharedPath_);
+        DesktopToast::showOverRunningScene("Saved\n" + lastSharedPath_);
     } else {
         engine::log("host: could not save the picture %s: %s", imagePath.c_str(),
                     error ? error.message().c_str() : "no data directory");

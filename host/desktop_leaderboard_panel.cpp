@@ -7,6 +7,8 @@ namespace {
 const engine::Color4B kDim{0, 0, 0, 150};
 const engine::Color4B kCard{245, 245, 250, 255};
 const engine::Color4B kRow{225, 228, 238, 255};
+const engine::Color3B kTitle{40, 44, 70};
+const engine::Color3B kText{60, 64, 84};
 }  // namespace
 
 DesktopLeaderboardPanel* DesktopLeaderboardPanel::create(const Boards& boards)
@@ -59,7 +61,8 @@ void DesktopLeaderboardPanel::buildLook()
     const float rowHeight = size.height * 0.06f;
     const float gap = rowHeight * 0.25f;
     const float cardWidth = size.width * 0.8f;
-    const float cardHeight = gap + static_cast<float>(lines_.size()) * (rowHeight + gap);
+    const float hintHeight = rowHeight * 0.6f;
+    const float cardHeight = gap + static_cast<float>(lines_.size()) * (rowHeight + gap) + hintHeight;
     card_ = engine::LayerColor::create(kCard, cardWidth, cardHeight);
     card_->setPosition((size.width - cardWidth) / 2.f, (size.height - cardHeight) / 2.f);
     addChild(card_);
@@ -68,5 +71,9 @@ void DesktopLeaderboardPanel::buildLook()
         auto* row = engine::LayerColor::create(kRow, cardWidth - 2.f * gap, rowHeight);
         row->setPosition(gap, cardHeight - static_cast<float>(i + 1) * (rowHeight + gap));
         card_->addChild(row);
+        addDesktopText(row, lines_[i], rowHeight * (i == 0 ? 0.55f : 0.45f),
+                       {row->getContentSize().width / 2.f, rowHeight / 2.f}, i == 0 ? kTitle : kText);
     }
+    addDesktopText(card_, "Tap to close", rowHeight * 0.3f, {cardWidth / 2.f, hintHeight / 2.f + gap / 2.f},
+                   kText);
 }

@@ -4,6 +4,7 @@
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch.h"
 #include "engine/scene/director.h"
+#include "engine/scene/label.h"
 
 bool DesktopOverlay::initWithColor(const engine::Color4B& color, float width, float height)
 {
@@ -35,4 +36,19 @@ void DesktopOverlay::close()
     retain();
     autorelease();
     removeFromParent();
+}
+
+engine::Label* addDesktopText(engine::Node* parent, const std::string& text, float fontSize,
+                              const engine::Vec2& position, const engine::Color3B& color, float maxWidth)
+{
+    auto* label = engine::Label::createWithSystemFont(text, "", fontSize, engine::Size(),
+                                                      engine::TextHAlignment::CENTER);
+    if (!label) return nullptr;
+    const float width = label->getContentSize().width;
+    if (maxWidth > 0.f && width > maxWidth) label->setScale(maxWidth / width);
+    label->setColor(color);
+    label->setAnchorPoint(engine::Vec2(0.5f, 0.5f));
+    label->setPosition(position);
+    parent->addChild(label);
+    return label;
 }

@@ -4,10 +4,12 @@
 #include <cmath>
 
 #include "engine/scene/director.h"
+#include "engine/scene/label.h"
 
 namespace {
 const engine::Color4B kCover{12, 14, 22, 235};
 const engine::Color4B kBar{255, 196, 40, 255};
+const engine::Color3B kText{240, 240, 245};
 }  // namespace
 
 DesktopVideoPanel* DesktopVideoPanel::create(float seconds, std::function<void()> onBack)
@@ -35,6 +37,13 @@ bool DesktopVideoPanel::initWithSeconds(float seconds, std::function<void()> onB
     bar_->setPosition(size.width * 0.1f, size.height * 0.45f);
     addChild(bar_);
 
+    addDesktopText(this, "Rewarded video", size.height * 0.035f, {size.width * 0.5f, size.height * 0.62f},
+                   kText);
+    count_ = addDesktopText(this, "", size.height * 0.08f, {size.width * 0.5f, size.height * 0.53f},
+                            {kBar.r, kBar.g, kBar.b});
+    addDesktopText(this, "Back key: skip (no reward)", size.height * 0.022f,
+                   {size.width * 0.5f, size.height * 0.38f}, kText);
+
     setRemaining(total_);
     return true;
 }
@@ -56,4 +65,5 @@ void DesktopVideoPanel::refreshLook()
 {
     shownSeconds_ = static_cast<int>(std::ceil(remaining_ - 1e-4f));
     bar_->setScaleX(total_ > 0.f ? remaining_ / total_ : 0.f);
+    if (count_) count_->setString(std::to_string(shownSeconds_));
 }

@@ -2,6 +2,10 @@
 
 #include <functional>
 
+namespace engine {
+class Label;
+}
+
 #include "host/desktop_overlay.h"
 
 // The desktop's stand-in for a rewarded video: covers the whole window,
@@ -32,4 +36,5 @@ private:
     int shownSeconds_ = 0;
     std::function<void()> onBack_;
     engine::LayerColor* bar_ = nullptr;
+    engine::Label* count_ = nullptr;
 };

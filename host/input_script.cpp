@@ -164,11 +164,9 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
 
 void InputScript::playInput(std::uint64_t frame, SdlInput& input)
 {
-    const engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    const engine::Size screen = view ? view->getFrameSize() : engine::Director::getInstance()->getWinSize();
     for (; nextInput_ < events_.size() && events_[nextInput_].frame <= frame; ++nextInput_) {
         const ScriptEvent& event = events_[nextInput_];
-        const engine::Vec2 pixel(event.point.x * screen.width, event.point.y * screen.height);
+        const engine::Vec2 pixel = SdlInput::pixelAtFraction(event.point.x, event.point.y);
         switch (event.kind) {
             case Kind::TAP:
                 input.touchDown(SdlInput::kMouseTouchId, pixel);

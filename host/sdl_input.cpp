@@ -71,9 +71,8 @@ Vec2 SdlInput::mousePixel(std::uint32_t windowId, int x, int y)
     return Vec2(static_cast<float>(x) * scaleX, static_cast<float>(y) * scaleY);
 }
 
-Vec2 SdlInput::fingerPixel(float x, float y)
+Vec2 SdlInput::pixelAtFraction(float x, float y)
 {
-    // Fingers come as fractions of the window.
     const engine::GLView* view = Director::getInstance()->getOpenGLView();
     const engine::Size frame = view ? view->getFrameSize() : Director::getInstance()->getWinSize();
     return Vec2(x * frame.width, y * frame.height);
@@ -110,15 +109,15 @@ void SdlInput::handleEvent(const SDL_Event& event)
             break;
         case SDL_FINGERDOWN:
             touchDown(fingerTouchId(event.tfinger.fingerId, true),
-                      fingerPixel(event.tfinger.x, event.tfinger.y));
+                      pixelAtFraction(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERMOTION:
             if (const int id = fingerTouchId(event.tfinger.fingerId, false); id >= 0)
-                touchMove(id, fingerPixel(event.tfinger.x, event.tfinger.y));
+                touchMove(id, pixelAtFraction(event.tfinger.x, event.tfinger.y));
             break;
         case SDL_FINGERUP:
             if (const int id = fingerTouchId(event.tfinger.fingerId, false); id >= 0) {
-                touchUp(id, fingerPixel(event.tfinger.x, event.tfinger.y));
+                touchUp(id, pixelAtFraction(event.tfinger.x, event.tfinger.y));
                 fingers_.erase(event.tfinger.fingerId);
             }
             break;
@@ -133,7 +132,11 @@ void SdlInput::handleEvent(const SDL_Event& event)
                 case SDL_WINDOWEVENT_MINIMIZED:
                     enterBackground();
                     break;
+                // A minimised window comes back restored, maximised, or (with some window
+                // managers) only shown again.
                 case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
                     enterForeground();
                     break;
                 case SDL_WINDOWEVENT_CLOSE:

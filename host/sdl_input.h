@@ -34,6 +34,9 @@ public:
     // Cancels every touch that is down, where it last was.
     void cancelTouches();
     bool isTouchDown(int id) const { return touches_.count(id) != 0; }
+    // The frame pixel at fractions of the screen from its top-left corner (how
+    // fingers and the input script point).
+    static engine::Vec2 pixelAtFraction(float x, float y);
 
     void key(engine::KeyCode key, bool pressed);
     // A press and its release.
@@ -53,7 +56,6 @@ public:
 
 private:
     static engine::Vec2 mousePixel(std::uint32_t windowId, int x, int y);
-    static engine::Vec2 fingerPixel(float x, float y);
     void queueTouch(engine::EventDispatcher::TouchPhase phase, int id, const engine::Vec2& framePixel);
     int fingerTouchId(SDL_FingerID finger, bool create);
 

@@ -10,62 +10,43 @@ NAME.png and NAME.atlas. The pictures are white or grey: the slots tint them.
 """
 
 import json
-import math
 import os
+import re
 import subprocess
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "generators"))
+from prismo_art import font  # noqa: E402  (the art pipeline's text outlines)
 
 SCALES = (("1", 1), ("0.5", 2), ("0.25", 4))
 PADDING = 4          # between regions, in full-scale pixels (a multiple of 4 keeps SD exact)
 PAGE_WIDTH = 2048
 
 # --- letters ----------------------------------------------------------------------
-# The logo's letters are round-capped strokes on a 200-unit cap height, in the
-# geometric, rounded manner of the game's type. Coordinates are y up.
-CAP = 200.0
-STROKE = 44.0
+# The logo's letters are Comfortaa Bold outlines with a 220-pixel cap height, each
+# centred across its box with the middle of its capitals on the box's middle.
+CAP_HEIGHT = 220.0
 
 
-def _arc(cx, cy, r, a0, a1, step=6.0):
-    n = max(2, int(abs(a1 - a0) / step) + 1)
-    return [(cx + r * math.cos(math.radians(a0 + (a1 - a0) * i / (n - 1))),
-             cy + r * math.sin(math.radians(a0 + (a1 - a0) * i / (n - 1)))) for i in range(n)]
+def _ink_x(d):
+    """Left and right of a path's points (control points included: a little generous)."""
+    xs = [float(v) for v in re.findall(r"-?\d+(?:\.\d+)?", d)][0::2]
+    return min(xs), max(xs)
 
 
-def _glyph(ch):
-    """Stroke centre lines of one letter: a list of polylines."""
-    if ch == "I":
-        return [[(0, 0), (0, CAP)]]
-    if ch in "PR":
-        bowl = [(0, 0), (0, CAP), (50, CAP)] + _arc(50, 145, 55, 90, -90) + [(0, 90)]
-        return [bowl] if ch == "P" else [bowl, [(48, 90), (110, 0)]]
-    if ch == "S":
-        return [_arc(50, 150, 50, 20, 270) + _arc(50, 50, 50, 90, -160)[1:]]
-    if ch == "M":
-        return [[(0, 0), (0, CAP), (75, 60), (150, CAP), (150, 0)]]
-    if ch == "O":
-        return [_arc(100, 100, 100, 0, 360)]
-    raise ValueError("no drawing for the letter %r" % ch)
+def letter(ch):
+    def draw(w, h):
+        size = CAP_HEIGHT / font.cap_height(1.0, "Bold")
+        left, right = _ink_x(font.text_path(ch, 0, 0, size, "Bold", anchor="start"))
+        d = font.text_path(ch, (w - (right - left)) / 2 - left, h / 2, size, "Bold", anchor="start")
+        return '<path d="%s" fill="#fff"/>' % d
+    return draw
 
 
 def _fmt(v):
     s = "%.2f" % v
     s = s.rstrip("0").rstrip(".")
     return "0" if s in ("-0", "") else s
-
-
-def letter(ch):
-    def draw(w, h):
-        lines = _glyph(ch)
-        xs = [x for line in lines for x, _ in line]
-        ys = [y for line in lines for _, y in line]
-        ox = (w - (max(xs) - min(xs))) / 2 - min(xs)
-        oy = (h - (max(ys) - min(ys))) / 2 - min(ys)
-        d = "".join("M" + " L".join("%s %s" % (_fmt(x + ox), _fmt(h - (y + oy))) for x, y in line)
-                    for line in lines)
-        return ('<path d="%s" fill="none" stroke="#fff" stroke-width="%s" stroke-linecap="round" '
-                'stroke-linejoin="round"/>' % (d, _fmt(STROKE)))
-    return draw
 
 
 # --- balls --------------------------------------------------------------------------

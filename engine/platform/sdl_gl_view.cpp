@@ -57,7 +57,10 @@ SdlGLView::SdlGLView(const std::string& name, const Size& frameSize, bool headle
 {
 }
 
-SdlGLView::~SdlGLView() { close(); }
+SdlGLView::~SdlGLView()
+{
+    close();
+}
 
 SdlGLView* SdlGLView::create(const std::string& name, const Size& frameSize, bool headless)
 {
@@ -133,9 +136,15 @@ void SdlGLView::close()
     lastFrame_.clear();
 }
 
-void SdlGLView::end() { close(); }
+void SdlGLView::end()
+{
+    close();
+}
 
-std::uint32_t SdlGLView::getWindowId() const { return window_ ? SDL_GetWindowID(window_) : 0; }
+std::uint32_t SdlGLView::getWindowId() const
+{
+    return window_ ? SDL_GetWindowID(window_) : 0;
+}
 
 void SdlGLView::makeCurrent()
 {

@@ -39,7 +39,8 @@ bool Image::initWithImageFile(const std::string& filename)
 {
     const FileUtils& files = FileUtils::getInstance();
     const std::string path = files.fullPathForFilename(filename);
-    const std::vector<unsigned char> bytes = path.empty() ? std::vector<unsigned char>() : files.getDataFromFile(path);
+    const std::vector<unsigned char> bytes =
+        path.empty() ? std::vector<unsigned char>() : files.getDataFromFile(path);
     if (bytes.empty()) {
         log("Image: cannot find or read \"%s\"", filename.c_str());
         return false;
@@ -66,9 +67,10 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
     std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
     SDL_LockSurface(rgba);
     for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.data() + static_cast<std::size_t>(y) * rowBytes,
-                    static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
-                    rowBytes);
+        std::memcpy(
+            pixels.data() + static_cast<std::size_t>(y) * rowBytes,
+            static_cast<const std::uint8_t*>(rgba->pixels) + static_cast<std::size_t>(y) * rgba->pitch,
+            rowBytes);
     SDL_UnlockSurface(rgba);
     SDL_FreeSurface(rgba);
 
@@ -110,8 +112,8 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
         }
         if (!withAlpha) a = 255;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width_, height_, 32, width_ * 4,
-                                                              SDL_PIXELFORMAT_RGBA32);
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width_, height_, 32,
+                                                              width_ * 4, SDL_PIXELFORMAT_RGBA32);
     if (!surface) {
         log("Image: cannot save \"%s\": %s", target.c_str(), SDL_GetError());
         return false;
@@ -124,7 +126,8 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
     std::error_code error;
     if (written) std::filesystem::rename(temporary, target, error);
     if (!written || error) {
-        log("Image: cannot save \"%s\": %s", target.c_str(), written ? error.message().c_str() : SDL_GetError());
+        log("Image: cannot save \"%s\": %s", target.c_str(),
+            written ? error.message().c_str() : SDL_GetError());
         std::filesystem::remove(temporary, error);
         return false;
     }
@@ -134,7 +137,8 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
 Color4B Image::getPixel(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return Color4B(0, 0, 0, 0);
-    const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
+    const std::size_t at =
+        (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return Color4B(data_[at], data_[at + 1], data_[at + 2], data_[at + 3]);
 }
 

@@ -8,7 +8,10 @@ namespace engine {
 
 namespace {
 
-Renderer& renderer() { return *Director::getInstance()->getRenderer(); }
+Renderer& renderer()
+{
+    return *Director::getInstance()->getRenderer();
+}
 
 }  // namespace
 
@@ -16,7 +19,8 @@ Texture2D* Texture2D::createWithImage(const Image* image)
 {
     if (!image || image->isEmpty()) return nullptr;
     Renderer& r = renderer();
-    const TextureId name = r.getBackend().createTexture(image->getWidth(), image->getHeight(), image->getData().data());
+    const TextureId name =
+        r.getBackend().createTexture(image->getWidth(), image->getHeight(), image->getData().data());
     if (!name) return nullptr;
     auto* texture = new Texture2D();
     texture->name_ = name;
@@ -45,10 +49,14 @@ Texture2D* Texture2D::createWithBackendTexture(TextureId name, int pixelsWide, i
 Texture2D::~Texture2D()
 {
     // A handle of a backend that is gone went with it.
-    if (name_ && backendSerial_ == renderer().getBackendSerial()) renderer().getBackend().deleteTexture(name_);
+    if (name_ && backendSerial_ == renderer().getBackendSerial())
+        renderer().getBackend().deleteTexture(name_);
 }
 
-TextureId Texture2D::getName() const { return backendSerial_ == renderer().getBackendSerial() ? name_ : 0; }
+TextureId Texture2D::getName() const
+{
+    return backendSerial_ == renderer().getBackendSerial() ? name_ : 0;
+}
 
 Size Texture2D::getContentSizeInPixels() const
 {
@@ -64,7 +72,8 @@ Size Texture2D::getContentSize() const
 bool Texture2D::updateWithImage(const Image* image)
 {
     if (!image || image->isEmpty() || !getName()) return false;
-    renderer().getBackend().updateTexture(name_, image->getWidth(), image->getHeight(), image->getData().data());
+    renderer().getBackend().updateTexture(name_, image->getWidth(), image->getHeight(),
+                                          image->getData().data());
     pixelsWide_ = image->getWidth();
     pixelsHigh_ = image->getHeight();
     premultipliedAlpha_ = image->hasPremultipliedAlpha();

@@ -91,7 +91,10 @@ void TextureCache::removeUnusedTextures()
     }
 }
 
-void TextureCache::removeAllTextures() { textures_.clear(); }
+void TextureCache::removeAllTextures()
+{
+    textures_.clear();
+}
 
 std::size_t TextureCache::getTextureCount() const
 {

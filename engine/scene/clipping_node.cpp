@@ -13,7 +13,10 @@ int activeLevels = 0;
 
 }  // namespace
 
-ClippingNode* ClippingNode::create() { return create(nullptr); }
+ClippingNode* ClippingNode::create()
+{
+    return create(nullptr);
+}
 
 ClippingNode* ClippingNode::create(Node* stencil)
 {
@@ -81,7 +84,8 @@ void ClippingNode::visitContent(Renderer& renderer, std::uint32_t flags)
     for (; i < children.size(); ++i) children[i]->visit(renderer, modelViewTransform_, flags);
 }
 
-void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint32_t parentFlags)
+void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransform,
+                         std::uint32_t parentFlags)
 {
     if (!visible_) return;
     const std::uint32_t flags = processParentFlags(parentTransform, parentFlags);
@@ -92,7 +96,8 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
     }
     if (activeLevels >= kMaxLevels) {
         static bool warned = false;
-        if (!warned) log("ClippingNode: more than %d nested clippers; the deeper ones do not clip", kMaxLevels);
+        if (!warned)
+            log("ClippingNode: more than %d nested clippers; the deeper ones do not clip", kMaxLevels);
         warned = true;
         visitContent(renderer, flags);
         return;

@@ -27,7 +27,8 @@ public:
     void onExit() override;
     void cleanup() override;
 
-    void visit(Renderer& renderer, const AffineTransform& parentTransform, std::uint32_t parentFlags) override;
+    void visit(Renderer& renderer, const AffineTransform& parentTransform,
+               std::uint32_t parentFlags) override;
 
 protected:
     ClippingNode() = default;

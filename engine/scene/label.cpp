@@ -43,20 +43,30 @@ public:
     {
         if (!ready_) return nullptr;
         if (TTF_Font* found = open(file, pixelSize)) return found;
-        if (failed_.insert(file).second) log("Label: cannot open the font \"%s\"; using the system font", file.c_str());
-        for (const std::string& fallback : {systemFontFile(), std::string("fonts/Comfortaa-Regular.ttf"),
-                                            std::string("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"),
-                                            std::string("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf")})
+        if (failed_.insert(file).second)
+            log("Label: cannot open the font \"%s\"; using the system font", file.c_str());
+        for (const std::string& fallback :
+             {systemFontFile(), std::string("fonts/Comfortaa-Regular.ttf"),
+              std::string("/usr/share/fonts/truetype/comfortaa/Comfortaa-Regular.ttf"),
+              std::string("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf")})
             if (TTF_Font* found = open(fallback, pixelSize)) return found;
         if (failed_.insert("").second) log("Label: no system font either; text is not drawn");
         return nullptr;
     }
+
+    FontCache(const FontCache&) = delete;
+    FontCache& operator=(const FontCache&) = delete;
 
 private:
     FontCache()
     {
         ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
         if (!ready_) log("Label: the TrueType library failed to start: %s", TTF_GetError());
+    }
+    ~FontCache()
+    {
+        for (const auto& [key, font] : fonts_) TTF_CloseFont(font);
+        if (ready_) TTF_Quit();
     }
 
     TTF_Font* open(const std::string& file, int pixelSize)
@@ -90,7 +100,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        const std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        const std::string paragraph =
+            text.substr(start, end == std::string::npos ? std::string::npos : end - start);
         if (maxWidth <= 0 || textWidth(font, paragraph) <= maxWidth) {
             lines.push_back(paragraph);
         } else {
@@ -118,7 +129,8 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
 }
 
 // Copies a rendered line's coverage into the picture as premultiplied white.
-void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageWidth, int imageHeight, int x0, int y0)
+void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageWidth, int imageHeight, int x0,
+              int y0)
 {
     SDL_Surface* line = SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0);
     if (!line) return;
@@ -126,7 +138,8 @@ void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageW
     for (int y = 0; y < line->h; ++y) {
         const int ty = y0 + y;
         if (ty < 0 || ty >= imageHeight) continue;
-        const auto* row = static_cast<const std::uint8_t*>(line->pixels) + static_cast<std::size_t>(y) * line->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(line->pixels) + static_cast<std::size_t>(y) * line->pitch;
         for (int x = 0; x < line->w; ++x) {
             const int tx = x0 + x;
             if (tx < 0 || tx >= imageWidth) continue;
@@ -172,13 +185,18 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
-                                   const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment)
+                                   const Size& dimensions, TextHAlignment hAlignment,
+                                   TextVAlignment vAlignment)
 {
     const bool isFile = !font.empty() && FileUtils::getInstance().isFileExist(font);
-    return createWithTTF(text, isFile ? font : systemFontFile(), fontSize, dimensions, hAlignment, vAlignment);
+    return createWithTTF(text, isFile ? font : systemFontFile(), fontSize, dimensions, hAlignment,
+                         vAlignment);
 }
 
-void Label::setSystemFontFile(const std::string& fontFile) { systemFontFile() = fontFile; }
+void Label::setSystemFontFile(const std::string& fontFile)
+{
+    systemFontFile() = fontFile;
+}
 
 void Label::setString(const std::string& text)
 {
@@ -207,7 +225,10 @@ void Label::setDimensions(float width, float height)
     updateTexture();
 }
 
-void Label::setAlignment(TextHAlignment hAlignment) { setHorizontalAlignment(hAlignment); }
+void Label::setAlignment(TextHAlignment hAlignment)
+{
+    setHorizontalAlignment(hAlignment);
+}
 
 void Label::setAlignment(TextHAlignment hAlignment, TextVAlignment vAlignment)
 {
@@ -240,7 +261,8 @@ void Label::updateTexture()
 {
     const float scale = Director::getInstance()->getContentScaleFactor();
     const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    TTF_Font* font = fontFile_.empty() && text_.empty() ? nullptr : FontCache::get().font(fontFile_, pixelSize);
+    TTF_Font* font =
+        fontFile_.empty() && text_.empty() ? nullptr : FontCache::get().font(fontFile_, pixelSize);
     const int boxWidth = static_cast<int>(std::ceil(dimensions_.width * scale));
     const int boxHeight = static_cast<int>(std::ceil(dimensions_.height * scale));
 
@@ -288,11 +310,20 @@ void Label::updateTexture()
     updateColor();
 }
 
+void Label::setTextColor(const Color4B& color)
+{
+    textColor_ = color;
+    updateColor();
+}
+
 void Label::updateColor()
 {
     if (!textSprite_) return;
-    textSprite_->setColor(displayedColor_);
-    textSprite_->setOpacity(displayedOpacity_);
+    const auto times = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>(a * b / 255); };
+    textSprite_->setColor(Color3B(times(displayedColor_.r, textColor_.r),
+                                  times(displayedColor_.g, textColor_.g),
+                                  times(displayedColor_.b, textColor_.b)));
+    textSprite_->setOpacity(times(displayedOpacity_, textColor_.a));
 }
 
 void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)

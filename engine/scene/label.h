@@ -22,7 +22,8 @@ public:
     // A font file that cannot be opened logs one line naming it; the label then uses the
     // system font so its text still shows.
     static Label* createWithTTF(const std::string& text, const std::string& fontFile, float fontSize,
-                                const Size& dimensions = Size(), TextHAlignment hAlignment = TextHAlignment::LEFT,
+                                const Size& dimensions = Size(),
+                                TextHAlignment hAlignment = TextHAlignment::LEFT,
                                 TextVAlignment vAlignment = TextVAlignment::TOP);
     // `font` may name a font file; anything else means the system font.
     static Label* createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -54,6 +55,10 @@ public:
     // Counts the lines drawn (after wrapping).
     int getStringNumLines() const { return lines_; }
 
+    // The colour of the letters themselves, times the node's colour and opacity.
+    void setTextColor(const Color4B& color);
+    const Color4B& getTextColor() const { return textColor_; }
+
     void setBlendFunc(const BlendFunc& blend);
     const BlendFunc& getBlendFunc() const { return blendFunc_; }
     void draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags) override;
@@ -76,6 +81,7 @@ private:
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     int lines_ = 0;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
+    Color4B textColor_ = Color4B::WHITE;
     RefPtr<Sprite> textSprite_;
 };
 

@@ -9,7 +9,10 @@
 
 namespace engine {
 
-NineSliceSprite* NineSliceSprite::create(const std::string& filename) { return create(filename, Rect()); }
+NineSliceSprite* NineSliceSprite::create(const std::string& filename)
+{
+    return create(filename, Rect());
+}
 
 NineSliceSprite* NineSliceSprite::create(const std::string& filename, const Rect& capInsets)
 {
@@ -33,7 +36,10 @@ bool NineSliceSprite::initNineSlice(Texture2D* texture, const Rect& capInsets)
     return initWithTexture(texture, texture ? Rect(Vec2(), texture->getContentSize()) : Rect());
 }
 
-void NineSliceSprite::setCapInsets(const Rect& capInsets) { capInsets_ = capInsets; }
+void NineSliceSprite::setCapInsets(const Rect& capInsets)
+{
+    capInsets_ = capInsets;
+}
 
 void NineSliceSprite::setTexture(Texture2D* texture)
 {

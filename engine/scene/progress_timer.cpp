@@ -13,7 +13,10 @@ namespace {
 
 constexpr float kTwoPi = 2.f * std::numbers::pi_v<float>;
 
-std::uint8_t scaled(std::uint8_t value, std::uint8_t by) { return static_cast<std::uint8_t>(value * by / 255); }
+std::uint8_t scaled(std::uint8_t value, std::uint8_t by)
+{
+    return static_cast<std::uint8_t>(value * by / 255);
+}
 
 // Angle of `d` measured clockwise from straight up, in [0, 2 pi).
 float clockwiseFromUp(const Vec2& d)
@@ -53,9 +56,15 @@ void ProgressTimer::setSprite(Sprite* sprite)
     setContentSize(sprite ? sprite->getContentSize() : Size());
 }
 
-void ProgressTimer::setType(Type type) { type_ = type; }
+void ProgressTimer::setType(Type type)
+{
+    type_ = type;
+}
 
-void ProgressTimer::setPercentage(float percentage) { percentage_ = std::clamp(percentage, 0.f, 100.f); }
+void ProgressTimer::setPercentage(float percentage)
+{
+    percentage_ = std::clamp(percentage, 0.f, 100.f);
+}
 
 void ProgressTimer::setMidpoint(const Vec2& midpoint)
 {
@@ -67,7 +76,10 @@ void ProgressTimer::setBarChangeRate(const Vec2& rate)
     barChangeRate_ = Vec2(std::clamp(rate.x, 0.f, 1.f), std::clamp(rate.y, 0.f, 1.f));
 }
 
-void ProgressTimer::setReverseDirection(bool reverse) { reverse_ = reverse; }
+void ProgressTimer::setReverseDirection(bool reverse)
+{
+    reverse_ = reverse;
+}
 
 void ProgressTimer::updateColor() {}
 
@@ -108,10 +120,22 @@ void ProgressTimer::updateGeometry()
         const Vec2 half((1.f - barChangeRate_.x + alpha * barChangeRate_.x) * 0.5f,
                         (1.f - barChangeRate_.y + alpha * barChangeRate_.y) * 0.5f);
         Vec2 lo(mid.x - half.x, mid.y - half.y), hi(mid.x + half.x, mid.y + half.y);
-        if (lo.x < 0.f) { hi.x -= lo.x; lo.x = 0.f; }
-        if (hi.x > 1.f) { lo.x -= hi.x - 1.f; hi.x = 1.f; }
-        if (lo.y < 0.f) { hi.y -= lo.y; lo.y = 0.f; }
-        if (hi.y > 1.f) { lo.y -= hi.y - 1.f; hi.y = 1.f; }
+        if (lo.x < 0.f) {
+            hi.x -= lo.x;
+            lo.x = 0.f;
+        }
+        if (hi.x > 1.f) {
+            lo.x -= hi.x - 1.f;
+            hi.x = 1.f;
+        }
+        if (lo.y < 0.f) {
+            hi.y -= lo.y;
+            lo.y = 0.f;
+        }
+        if (hi.y > 1.f) {
+            lo.y -= hi.y - 1.f;
+            hi.y = 1.f;
+        }
         addPoint(Vec2(lo.x, lo.y));
         addPoint(Vec2(hi.x, lo.y));
         addPoint(Vec2(lo.x, hi.y));
@@ -138,7 +162,8 @@ void ProgressTimer::updateGeometry()
         if (d.x == 0.f && d.y == 0.f) continue;
         corners.push_back(Corner{clockwiseFromUp(d), c});
     }
-    std::sort(corners.begin(), corners.end(), [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
+    std::sort(corners.begin(), corners.end(),
+              [](const Corner& a, const Corner& b) { return a.angle < b.angle; });
 
     addPoint(m);
     addPoint(pointAt(0.f));

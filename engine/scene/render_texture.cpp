@@ -14,7 +14,10 @@ namespace engine {
 
 namespace {
 
-Renderer& renderer() { return *Director::getInstance()->getRenderer(); }
+Renderer& renderer()
+{
+    return *Director::getInstance()->getRenderer();
+}
 
 }  // namespace
 
@@ -72,7 +75,10 @@ RenderTargetId RenderTexture::liveTarget() const
     return backendSerial_ == renderer().getBackendSerial() ? target_ : 0;
 }
 
-Texture2D* RenderTexture::getTexture() const { return sprite_ ? sprite_->getTexture() : nullptr; }
+Texture2D* RenderTexture::getTexture() const
+{
+    return sprite_ ? sprite_->getTexture() : nullptr;
+}
 
 void RenderTexture::setVirtualViewport(const Vec2& rtBegin, const Rect& fullRect, const Rect& fullViewport)
 {
@@ -87,7 +93,8 @@ void RenderTexture::queueBegin()
     Renderer& r = renderer();
     // The texture stays alive until the queue has drawn into it.
     RefPtr<RenderTexture> self(this);
-    r.addCustom(CustomCommand{[self](Renderer&, RenderBackend&, const AffineTransform&) {}, AffineTransform()});
+    r.addCustom(
+        CustomCommand{[self](Renderer&, RenderBackend&, const AffineTransform&) {}, AffineTransform()});
 
     RenderTargetCommand command;
     command.step = RenderTargetCommand::Step::Begin;
@@ -97,14 +104,18 @@ void RenderTexture::queueBegin()
     if (virtualViewport_) {
         const float sx = fullViewport_.size.width / fullRect_.size.width;
         const float sy = fullViewport_.size.height / fullRect_.size.height;
-        command.viewport = Rect((fullRect_.origin.x - rtBegin_.x) * sx, (fullRect_.origin.y - rtBegin_.y) * sy,
-                                fullViewport_.size.width, fullViewport_.size.height);
+        command.viewport =
+            Rect((fullRect_.origin.x - rtBegin_.x) * sx, (fullRect_.origin.y - rtBegin_.y) * sy,
+                 fullViewport_.size.width, fullViewport_.size.height);
     }
     r.addRenderTarget(command);
     begun_ = true;
 }
 
-void RenderTexture::begin() { queueBegin(); }
+void RenderTexture::begin()
+{
+    queueBegin();
+}
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a)
 {
@@ -115,7 +126,10 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a)
     renderer().addClear(clear);
 }
 
-void RenderTexture::beginWithClear(float r, float g, float b, float a, float /*depth*/) { beginWithClear(r, g, b, a); }
+void RenderTexture::beginWithClear(float r, float g, float b, float a, float /*depth*/)
+{
+    beginWithClear(r, g, b, a);
+}
 
 void RenderTexture::end()
 {
@@ -145,7 +159,8 @@ bool RenderTexture::saveToFile(const std::string& fileName, bool isRGBA, SaveCal
 {
     if (fileName.empty()) return false;
     const FileUtils& files = FileUtils::getInstance();
-    const std::string fullPath = files.isAbsolutePath(fileName) ? fileName : files.getWritablePath() + fileName;
+    const std::string fullPath =
+        files.isAbsolutePath(fileName) ? fileName : files.getWritablePath() + fileName;
     RefPtr<RenderTexture> self(this);
     renderer().addCustom(CustomCommand{
         [self, fullPath, isRGBA, callback](Renderer&, RenderBackend& backend, const AffineTransform&) {

@@ -47,7 +47,10 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect)
     return sprite;
 }
 
-bool Sprite::init() { return initWithTexture(nullptr, Rect()); }
+bool Sprite::init()
+{
+    return initWithTexture(nullptr, Rect());
+}
 
 bool Sprite::initWithFile(const std::string& filename)
 {
@@ -78,7 +81,10 @@ void Sprite::setTexture(Texture2D* texture)
     setTextureRect(texture ? Rect(Vec2(), texture->getContentSize()) : Rect(Vec2(), contentSize_));
 }
 
-void Sprite::setTexture(const std::string& filename) { setTexture(TextureCache::getInstance().addImage(filename)); }
+void Sprite::setTexture(const std::string& filename)
+{
+    setTexture(TextureCache::getInstance().addImage(filename));
+}
 
 void Sprite::setTextureRect(const Rect& rect)
 {

@@ -72,7 +72,8 @@ std::array<float, 4> Timeline::sample(float time) const
     const int index = keyIndexAt(time);
     if (index < 0) return keys.front().values;
     const Keyframe& key = keys[static_cast<std::size_t>(index)];
-    if (static_cast<std::size_t>(index) + 1 == keys.size() || type == TimelineType::Attachment) return key.values;
+    if (static_cast<std::size_t>(index) + 1 == keys.size() || type == TimelineType::Attachment)
+        return key.values;
     const Keyframe& next = keys[static_cast<std::size_t>(index) + 1];
     const float span = next.time - key.time;
     const float share = key.curve.apply(span > 0.f ? (time - key.time) / span : 1.f);

@@ -80,11 +80,15 @@ bool AnimationState::addAnimation(int trackIndex, const std::string& name, bool 
     return true;
 }
 
-void AnimationState::clearTracks() { tracks_.clear(); }
+void AnimationState::clearTracks()
+{
+    tracks_.clear();
+}
 
 void AnimationState::clearTrack(int index)
 {
-    if (index >= 0 && static_cast<std::size_t>(index) < tracks_.size()) tracks_[static_cast<std::size_t>(index)] = Track{};
+    if (index >= 0 && static_cast<std::size_t>(index) < tracks_.size())
+        tracks_[static_cast<std::size_t>(index)] = Track{};
 }
 
 const TrackEntry* AnimationState::getCurrent(int index) const
@@ -166,7 +170,8 @@ void AnimationState::update(float dt)
 
 void AnimationState::apply(Skeleton& skeleton) const
 {
-    const bool playing = std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.hasCurrent; });
+    const bool playing =
+        std::any_of(tracks_.begin(), tracks_.end(), [](const Track& t) { return t.hasCurrent; });
     if (!playing) return;
     skeleton.setToSetupPose();
     for (const Track& t : tracks_) {

@@ -86,7 +86,8 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
                 inPage = true;
                 region = nullptr;
             } else {
-                if (atlas->pages_.back().width <= 0) return fail("page \"" + atlas->pages_.back().name + "\" has no size");
+                if (atlas->pages_.back().width <= 0)
+                    return fail("page \"" + atlas->pages_.back().name + "\" has no size");
                 if (atlas->findRegion(line)) return fail("region \"" + line + "\" named twice");
                 AtlasRegion r;
                 r.name = line;

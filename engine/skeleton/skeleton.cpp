@@ -52,8 +52,9 @@ void Skeleton::setSlotsToSetupPose()
 {
     for (Slot& slot : slots_) {
         slot.color = Color4F(slot.data->color);
-        slot.attachment = slot.data->attachmentName.empty() ? nullptr
-                                                            : slot.data->findAttachment(slot.data->attachmentName);
+        slot.attachment = slot.data->attachmentName.empty()
+                              ? nullptr
+                              : slot.data->findAttachment(slot.data->attachmentName);
     }
 }
 

@@ -20,7 +20,10 @@ struct Bone {
     float a = 1.f, b = 0.f, c = 0.f, d = 1.f;
     float worldX = 0.f, worldY = 0.f;
 
-    Vec2 localToWorld(const Vec2& local) const { return {a * local.x + c * local.y + worldX, b * local.x + d * local.y + worldY}; }
+    Vec2 localToWorld(const Vec2& local) const
+    {
+        return {a * local.x + c * local.y + worldX, b * local.x + d * local.y + worldY};
+    }
 };
 
 struct Slot {

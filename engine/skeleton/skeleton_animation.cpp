@@ -16,7 +16,8 @@ namespace engine {
 namespace {
 
 template <typename Reader>
-std::unique_ptr<SkeletonData> readFiles(const std::string& skeletonFile, const std::string& atlasFile, float scale)
+std::unique_ptr<SkeletonData> readFiles(const std::string& skeletonFile, const std::string& atlasFile,
+                                        float scale)
 {
     std::shared_ptr<Atlas> atlas = Atlas::createFromFile(atlasFile);
     if (!atlas) return nullptr;
@@ -24,7 +25,10 @@ std::unique_ptr<SkeletonData> readFiles(const std::string& skeletonFile, const s
     return reader.readSkeletonDataFile(skeletonFile);
 }
 
-std::uint8_t channel(float value) { return static_cast<std::uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f); }
+std::uint8_t channel(float value)
+{
+    return static_cast<std::uint8_t>(std::clamp(value, 0.f, 1.f) * 255.f + 0.5f);
+}
 
 }  // namespace
 
@@ -39,8 +43,8 @@ SkeletonAnimation* SkeletonAnimation::createWithData(const SkeletonData* data)
     return node;
 }
 
-SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                         float scale)
+SkeletonAnimation* SkeletonAnimation::createWithJsonFile(const std::string& skeletonFile,
+                                                         const std::string& atlasFile, float scale)
 {
     auto* node = new SkeletonAnimation();
     node->ownedData_ = readFiles<SkeletonJson>(skeletonFile, atlasFile, scale);
@@ -103,7 +107,10 @@ void SkeletonAnimation::clearTrack(int track)
     if (state_) state_->clearTrack(track);
 }
 
-const TrackEntry* SkeletonAnimation::getCurrent(int track) const { return state_ ? state_->getCurrent(track) : nullptr; }
+const TrackEntry* SkeletonAnimation::getCurrent(int track) const
+{
+    return state_ ? state_->getCurrent(track) : nullptr;
+}
 
 void SkeletonAnimation::setToSetupPose()
 {
@@ -129,14 +136,20 @@ void SkeletonAnimation::setTimeScale(float scale)
     if (state_) state_->setTimeScale(scale);
 }
 
-float SkeletonAnimation::getTimeScale() const { return state_ ? state_->getTimeScale() : 1.f; }
+float SkeletonAnimation::getTimeScale() const
+{
+    return state_ ? state_->getTimeScale() : 1.f;
+}
 
 void SkeletonAnimation::setCompleteListener(AnimationState::CompleteListener listener)
 {
     if (state_) state_->setCompleteListener(std::move(listener));
 }
 
-Rect SkeletonAnimation::getBoundingBox() const { return skeleton_ ? skeleton_->getBounds() : Rect(); }
+Rect SkeletonAnimation::getBoundingBox() const
+{
+    return skeleton_ ? skeleton_->getBounds() : Rect();
+}
 
 void SkeletonAnimation::refreshPose()
 {
@@ -168,7 +181,8 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transfor
     material.blend = blend_;
     quads_.clear();
     auto flush = [&]() {
-        if (!quads_.empty()) renderer.addQuads(quads_.data(), quads_.size(), transform, material, getGlobalZOrder());
+        if (!quads_.empty())
+            renderer.addQuads(quads_.data(), quads_.size(), transform, material, getGlobalZOrder());
         quads_.clear();
     };
 
@@ -185,7 +199,8 @@ void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transfor
         const float rgbScale = premultiply ? a : 1.f;
         const Color4B color(channel(slot.color.r * (attachment->color.r / 255.f) * nodeR * rgbScale),
                             channel(slot.color.g * (attachment->color.g / 255.f) * nodeG * rgbScale),
-                            channel(slot.color.b * (attachment->color.b / 255.f) * nodeB * rgbScale), channel(a));
+                            channel(slot.color.b * (attachment->color.b / 255.f) * nodeB * rgbScale),
+                            channel(a));
         if (texture != material.texture) {
             flush();
             material.texture = texture;

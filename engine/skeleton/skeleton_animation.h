@@ -23,10 +23,10 @@ public:
     static SkeletonAnimation* createWithData(const SkeletonData* data);
     // From a skeleton file and its atlas; the node owns what it reads. A file that does not
     // load logs one line and gives a node that draws nothing.
-    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                 float scale = 1.f);
-    static SkeletonAnimation* createWithBinaryFile(const std::string& skeletonFile, const std::string& atlasFile,
-                                                   float scale = 1.f);
+    static SkeletonAnimation* createWithJsonFile(const std::string& skeletonFile,
+                                                 const std::string& atlasFile, float scale = 1.f);
+    static SkeletonAnimation* createWithBinaryFile(const std::string& skeletonFile,
+                                                   const std::string& atlasFile, float scale = 1.f);
 
     // False when the node holds no skeleton (its files did not load).
     bool isLoaded() const { return skeleton_ != nullptr; }

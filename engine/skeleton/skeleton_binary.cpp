@@ -141,9 +141,10 @@ void readAnimations(Input& in, SkeletonData& data, float scale)
                 break;
             }
             timeline.type = static_cast<TimelineType>(type);
-            const bool onSlot = timeline.type == TimelineType::Color || timeline.type == TimelineType::Attachment;
-            timeline.target = in.index(onSlot ? data.slots.size() : data.bones.size(), false,
-                                       onSlot ? "slot" : "bone");
+            const bool onSlot =
+                timeline.type == TimelineType::Color || timeline.type == TimelineType::Attachment;
+            timeline.target =
+                in.index(onSlot ? data.slots.size() : data.bones.size(), false, onSlot ? "slot" : "bone");
             const std::size_t keyCount = in.count(6);
             for (std::size_t k = 0; k < keyCount && in.ok(); ++k) {
                 Keyframe key;

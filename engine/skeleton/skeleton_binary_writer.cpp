@@ -41,7 +41,10 @@ public:
     }
 };
 
-std::uint8_t toByte(float channel) { return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(channel, 0.f), 1.f) * 255.f)); }
+std::uint8_t toByte(float channel)
+{
+    return static_cast<std::uint8_t>(std::lround(std::fmin(std::fmax(channel, 0.f), 1.f) * 255.f));
+}
 
 }  // namespace
 

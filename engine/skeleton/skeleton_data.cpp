@@ -62,7 +62,8 @@ bool SkeletonData::link(std::shared_ptr<const Atlas> atlas, std::string& error)
     }
     for (const Animation& animation : animations) {
         for (const Timeline& timeline : animation.getTimelines()) {
-            const bool onSlot = timeline.type == TimelineType::Color || timeline.type == TimelineType::Attachment;
+            const bool onSlot =
+                timeline.type == TimelineType::Color || timeline.type == TimelineType::Attachment;
             const int count = static_cast<int>(onSlot ? slots.size() : bones.size());
             if (timeline.target < 0 || timeline.target >= count) {
                 error = "animation \"" + animation.getName() + "\" keys a missing bone or slot";
@@ -75,7 +76,8 @@ bool SkeletonData::link(std::shared_ptr<const Atlas> atlas, std::string& error)
                     return false;
                 }
                 const Curve& c = key.curve;
-                if (c.kind == Curve::Kind::Bezier && (c.cx1 < 0.f || c.cx1 > 1.f || c.cx2 < 0.f || c.cx2 > 1.f)) {
+                if (c.kind == Curve::Kind::Bezier &&
+                    (c.cx1 < 0.f || c.cx1 > 1.f || c.cx2 < 0.f || c.cx2 > 1.f)) {
                     error = "animation \"" + animation.getName() + "\" has a curve going back in time";
                     return false;
                 }

@@ -20,7 +20,10 @@ struct FormatError {
     std::string message;
 };
 
-[[noreturn]] void fail(const std::string& message) { throw FormatError{message}; }
+[[noreturn]] void fail(const std::string& message)
+{
+    throw FormatError{message};
+}
 
 float number(const JsonValue& object, const char* key, float fallback)
 {
@@ -46,7 +49,8 @@ Color4B color(const JsonValue& object, const char* key)
     for (int i = 0; i < 4; ++i) {
         const char* begin = hex.data() + 2 * i;
         const auto result = std::from_chars(begin, begin + 2, channels[i], 16);
-        if (result.ec != std::errc() || result.ptr != begin + 2) fail("colour \"" + hex + "\" is not rrggbbaa");
+        if (result.ec != std::errc() || result.ptr != begin + 2)
+            fail("colour \"" + hex + "\" is not rrggbbaa");
     }
     return {channels[0], channels[1], channels[2], channels[3]};
 }
@@ -172,7 +176,8 @@ void readAnimation(SkeletonData& data, const std::string& name, const JsonValue&
 void read(SkeletonData& data, const JsonValue& root, float scale)
 {
     objectOf(root, "the document");
-    if (const JsonValue* skeleton = member(root, "skeleton")) data.name = text(objectOf(*skeleton, "\"skeleton\""), "name");
+    if (const JsonValue* skeleton = member(root, "skeleton"))
+        data.name = text(objectOf(*skeleton, "\"skeleton\""), "name");
 
     const JsonValue* bones = member(root, "bones");
     if (!bones || !bones->IsArray()) fail("no \"bones\" array");
@@ -185,7 +190,8 @@ void read(SkeletonData& data, const JsonValue& root, float scale)
         const std::string parent = text(b, "parent");
         if (!parent.empty()) {
             bone.parent = data.findBone(parent);
-            if (bone.parent < 0) fail("bone \"" + bone.name + "\" comes before its parent \"" + parent + "\"");
+            if (bone.parent < 0)
+                fail("bone \"" + bone.name + "\" comes before its parent \"" + parent + "\"");
         }
         bone.x = number(b, "x", 0.f) * scale;
         bone.y = number(b, "y", 0.f) * scale;
@@ -222,7 +228,8 @@ void read(SkeletonData& data, const JsonValue& root, float scale)
                 objectOf(a.value, "an attachment");
                 RegionAttachment attachment;
                 attachment.name = a.name.GetString();
-                if (slotData.findAttachment(attachment.name)) fail("attachment \"" + attachment.name + "\" named twice");
+                if (slotData.findAttachment(attachment.name))
+                    fail("attachment \"" + attachment.name + "\" named twice");
                 attachment.regionName = text(a.value, "region", attachment.name);
                 attachment.x = number(a.value, "x", 0.f) * scale;
                 attachment.y = number(a.value, "y", 0.f) * scale;
@@ -244,7 +251,10 @@ void read(SkeletonData& data, const JsonValue& root, float scale)
 
 }  // namespace
 
-SkeletonJson::SkeletonJson(std::shared_ptr<const Atlas> atlas, float scale) : atlas_(std::move(atlas)), scale_(scale) {}
+SkeletonJson::SkeletonJson(std::shared_ptr<const Atlas> atlas, float scale)
+    : atlas_(std::move(atlas)), scale_(scale)
+{
+}
 
 std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& json)
 {

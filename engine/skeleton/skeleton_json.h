@@ -13,7 +13,8 @@ class Atlas;
 //
 //   { "skeleton": { "name": "logo" },
 //     "bones": [ { "name": "root" },
-//                { "name": "P", "parent": "root", "x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1 } ],
+//                { "name": "P", "parent": "root", "x": 0, "y": 0, "rotation": 0, "scaleX": 1, "scaleY": 1 }
+//                ],
 //     "slots": [ { "name": "P", "bone": "P", "color": "ffffffff", "attachment": "P" } ],
 //     "attachments": { "P": { "P": { "region": "P", "x": 0, "y": 0, "rotation": 0,
 //                                    "scaleX": 1, "scaleY": 1, "width": 180, "height": 220,

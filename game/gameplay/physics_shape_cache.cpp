@@ -241,6 +241,8 @@ void PhysicsShapeCache::addShapesWitNameAndSprite(const std::string& shapeFile, 
     fit.anchorPoint = sprite->getAnchorPoint();
     fit.scaleX = sprite->getScaleX();
     fit.scaleY = sprite->getScaleY();
+    fit.flippedX = sprite->isFlippedX();
+    fit.flippedY = sprite->isFlippedY();
     addShapesToBody(shapeFile, shapeName, sprite->getBody(), fit);
 }
 

@@ -135,7 +135,7 @@ void SPPhysicsLayer::syncBody(b2Body* body, SPPhysicsSprite* sprite)
 void SPPhysicsLayer::dispatch(std::deque<SPPhysicsContact>& queue, bool begin)
 {
     // A callback may queue more (destroying a fixture ends its contacts at once), so
-    // the record is copied before it runs and erased after.
+    // each record leaves the queue before its callback runs.
     while (!queue.empty()) {
         SPPhysicsContact record = queue.front();
         queue.pop_front();
@@ -188,10 +188,10 @@ void SPPhysicsLayer::setDebugDrawEnabled(bool enabled)
     }
 }
 
-engine::Node* SPPhysicsLayer::getContainer()
+engine::Sprite* SPPhysicsLayer::getContainer()
 {
     if (!container) {
-        engine::Node* box = engine::Node::create();
+        engine::Sprite* box = engine::Sprite::create();
         box->setColor(engine::Color3B::WHITE);
         box->setOpacity(0);
         const engine::Size size = getContentSize();
@@ -206,12 +206,12 @@ engine::Node* SPPhysicsLayer::getContainer()
     return container.get();
 }
 
-engine::Node* SPPhysicsLayer::getBg()
+engine::Sprite* SPPhysicsLayer::getBg()
 {
     if (!background) {
-        engine::Node* bg = engine::Node::create();
+        engine::Sprite* bg = engine::Sprite::create();
         const engine::Size size = getContentSize();
-        bg->setContentSize(size);
+        bg->setTextureRect(engine::Rect(engine::Vec2::ZERO, size));
         bg->setAnchorPoint(engine::Vec2::ANCHOR_MIDDLE);
         bg->setPosition(engine::Vec2(size.width * 0.5f, size.height * 0.5f));
         addChild(bg);
@@ -224,7 +224,6 @@ SPPhysicsSprite* SPPhysicsLayer::addWall(float width, float height, float x, flo
 {
     SPPhysicsSprite* wall = SPPhysicsSprite::create();
     wall->setTag(tag);
-    wall->setContentSize(engine::Size(2.f * width, 2.f * height));
     wall->setPosition(engine::Vec2(x, y));
     addChild(wall);
 

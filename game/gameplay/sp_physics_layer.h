@@ -8,6 +8,7 @@
 
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/layer.h"
+#include "engine/scene/sprite.h"
 #include "game/gameplay/sp_contact_listener.h"
 #include "game/gameplay/sp_physics_contact.h"
 #include "game/gameplay/sp_physics_debug_layer.h"
@@ -49,9 +50,9 @@ public:
 
     // The invisible box of aspect 1 : 1.77 centred in the layer that gameplay is laid
     // out in; made on first request.
-    engine::Node* getContainer();
+    engine::Sprite* getContainer();
     // A background the size of the layer at its centre; made on first request.
-    engine::Node* getBg();
+    engine::Sprite* getBg();
 
     // A static box of half-extents (width, height) points at (x, y), with a tagged sprite.
     SPPhysicsSprite* addWall(float width, float height, float x, float y, int tag);
@@ -85,8 +86,8 @@ protected:
     std::unique_ptr<b2World> world;
     std::unique_ptr<SpContactListener> contactListener;
     // Held so a caller that took one out of the tree never leaves us pointing at nothing.
-    engine::RefPtr<engine::Node> container;
-    engine::RefPtr<engine::Node> background;
+    engine::RefPtr<engine::Sprite> container;
+    engine::RefPtr<engine::Sprite> background;
     engine::RefPtr<SPPhysicsDebugLayer> debugLayer;
 
 private:

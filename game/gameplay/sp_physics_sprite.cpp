@@ -59,16 +59,16 @@ void SPPhysicsSprite::setBodyPosition(const engine::Vec2& position)
 
 void SPPhysicsSprite::setPosition(const engine::Vec2& position)
 {
-    engine::Node::setPosition(position);
+    engine::Sprite::setPosition(position);
     if (BodyMoveBySprite && body) setBodyPosition(position);
 }
 
 void SPPhysicsSprite::setPosition3D(const engine::Vec3& position)
 {
     if (BodyMoveBySprite) {
-        engine::Node::setPosition3D(position);
+        engine::Sprite::setPosition3D(position);
     } else {
-        engine::Node::setPosition(engine::Vec2(position.x, position.y));
+        engine::Sprite::setPosition(engine::Vec2(position.x, position.y));
     }
 }
 

@@ -128,6 +128,7 @@ TEST(CommandLine, BadOptionsStopWithOneLineNamingThem)
     const Case cases[] = {
         {{"--bogus"}, "unknown option --bogus"},
         {{"movie.mp4"}, "unexpected argument 'movie.mp4'"},
+        {{"-x"}, "unknown option -x"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "--fast"}, "--frames needs a value"},
         {{"--frames", "0"}, "--frames: '0'"},

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/base/random.h"
 #include "engine/io/user_default.h"
 #include "engine/platform/application.h"
@@ -97,6 +98,9 @@ private:
 
 class DesktopAppTest : public ::testing::Test {
 protected:
+    // What the test itself autoreleased (the images it reads back).
+    void TearDown() override { engine::AutoreleasePool::getInstance().clear(); }
+
     std::string file(const std::string& name) const { return (dir.path() / name).string(); }
     void write(const std::string& name, const std::string& text) const { std::ofstream(file(name)) << text; }
 

@@ -17,6 +17,7 @@
 #include "engine/input/event_listener_touch.h"
 #include "engine/io/file_utils.h"
 #include "engine/platform/open_url.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "game/platform/ad_manager_delegate.h"
 #include "game/platform/native_helper.h"
@@ -38,6 +39,25 @@ std::string readFile(const fs::path& path)
     std::stringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+// Every text shown under `node`, in drawing order of arrival.
+std::vector<std::string> textsUnder(const engine::Node* node)
+{
+    std::vector<std::string> texts;
+    for (const auto* child : node->getChildren()) {
+        if (const auto* label = dynamic_cast<const engine::Label*>(child))
+            texts.push_back(label->getString());
+        for (auto& text : textsUnder(child)) texts.push_back(std::move(text));
+    }
+    return texts;
+}
+
+bool shows(const engine::Node* node, const std::string& text)
+{
+    for (const auto& shown : textsUnder(node))
+        if (shown.find(text) != std::string::npos) return true;
+    return false;
 }
 
 class DesktopHostTest : public prismo::test::DirectorFixture {
@@ -108,11 +128,14 @@ TEST_F(DesktopHostTest, AVideoIsReadyOneSecondAfterAFetchAndPlaysForThreeSeconds
     EXPECT_FALSE(PlatformManager::isHeyzapAvalaible());
 
     std::vector<int> countdown{panel->getShownSeconds()};
+    EXPECT_TRUE(shows(panel, "3"));
     for (int second = 0; second < 2; ++second) {
         step(60);
         countdown.push_back(panel->getShownSeconds());
+        EXPECT_TRUE(shows(panel, std::to_string(panel->getShownSeconds())));
     }
     EXPECT_EQ(countdown, (std::vector<int>{3, 2, 1}));
+    EXPECT_TRUE(shows(panel, "Rewarded video"));
     step(59);
     EXPECT_TRUE(videoReports.empty());
     step(1);
@@ -228,6 +251,7 @@ TEST_F(DesktopHostTest, SharingSavesACopyUnderSharesShowsAToastAndReportsOnTheNe
     auto* toast = dynamic_cast<DesktopToast*>(scene()->getChildByName(DesktopToast::kName));
     ASSERT_NE(toast, nullptr);
     EXPECT_NE(toast->getMessage().find(first.string()), std::string::npos);
+    EXPECT_TRUE(shows(toast, first.string()));
     EXPECT_TRUE(shareReports.empty());
     step(1);
     EXPECT_EQ(shareReports, std::vector<bool>{true});

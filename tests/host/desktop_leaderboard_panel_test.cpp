@@ -8,6 +8,7 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "host/desktop_game_services.h"
 #include "tests/support/director_fixture.h"
@@ -50,6 +51,12 @@ TEST_F(DesktopLeaderboardPanelTest, ShowingTheBoardsPutsOnePanelOverTheGameWithE
     EXPECT_EQ(panelsInScene(), 1);
     EXPECT_EQ(panel()->getLines(), (std::vector<std::string>{"Leaderboards", "highscore  120", "weekly  7"}));
     EXPECT_EQ(panel()->getLocalZOrder(), DesktopLeaderboardPanel::kZOrder);
+    std::vector<std::string> shown;
+    for (auto* child : panel()->getChildren())
+        for (auto* row : child->getChildren())
+            for (auto* text : row->getChildren())
+                if (auto* label = dynamic_cast<engine::Label*>(text)) shown.push_back(label->getString());
+    EXPECT_EQ(shown, panel()->getLines());
 }
 
 TEST_F(DesktopLeaderboardPanelTest, ATapOrTheBackKeyClosesItAndNeitherReachesTheGame)

@@ -137,13 +137,14 @@ TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey)
 
 TEST_F(SdlInputTest, MinimiseIsBackgroundAndCancelsTouches)
 {
-    feed({mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100), window(SDL_WINDOWEVENT_MINIMIZED),
+    feed({window(SDL_WINDOWEVENT_SHOWN),  // the window appearing at start is no foreground
+          mouseButton(SDL_MOUSEBUTTONDOWN, 100, 100), window(SDL_WINDOWEVENT_MINIMIZED),
           window(SDL_WINDOWEVENT_MINIMIZED)});
     EXPECT_TRUE(input.isInBackground());
     EXPECT_FALSE(input.isTouchDown(SdlInput::kMouseTouchId));
     step();
     feed({mouseButton(SDL_MOUSEBUTTONUP, 100, 100),  // its touch was cancelled already
-          window(SDL_WINDOWEVENT_RESTORED), window(SDL_WINDOWEVENT_RESTORED)});
+          window(SDL_WINDOWEVENT_MAXIMIZED), window(SDL_WINDOWEVENT_RESTORED)});
     step();
     EXPECT_EQ(recorder->lines(),
               (Lines{"0 background", "0 began 0 100,860", "0 cancelled 0 100,860", "1 foreground"}));

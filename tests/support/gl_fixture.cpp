@@ -58,17 +58,17 @@ engine::Color4B GlFixture::pixelAt(int x, int y) const
     return engine::Color4B(frame_[at], frame_[at + 1], frame_[at + 2], frame_[at + 3]);
 }
 
-::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected, int tolerance)
+::testing::AssertionResult colorNear(const engine::Color4B& actual, const engine::Color4B& expected,
+                                     int tolerance)
 {
     const auto near = [tolerance](int a, int b) { return std::abs(a - b) <= tolerance; };
     if (near(actual.r, expected.r) && near(actual.g, expected.g) && near(actual.b, expected.b) &&
         near(actual.a, expected.a))
         return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "got (" << int(actual.r) << ", " << int(actual.g) << ", "
-                                         << int(actual.b) << ", " << int(actual.a) << "), expected ("
-                                         << int(expected.r) << ", " << int(expected.g) << ", "
-                                         << int(expected.b) << ", " << int(expected.a) << ") within "
-                                         << tolerance;
+    return ::testing::AssertionFailure()
+           << "got (" << int(actual.r) << ", " << int(actual.g) << ", " << int(actual.b) << ", "
+           << int(actual.a) << "), expected (" << int(expected.r) << ", " << int(expected.g) << ", "
+           << int(expected.b) << ", " << int(expected.a) << ") within " << tolerance;
 }
 
 }  // namespace prismo::test

@@ -58,10 +58,12 @@ int main(int argc, char** argv)
     engine::Scene* scene = engine::Scene::create();
     director->runWithScene(scene);
 
-    engine::SkeletonAnimation* node = endsWith(skeletonFile, ".json")
-                                          ? engine::SkeletonAnimation::createWithJsonFile(skeletonFile, atlasFile)
-                                          : engine::SkeletonAnimation::createWithBinaryFile(skeletonFile, atlasFile);
-    const engine::Animation* played = node->isLoaded() ? node->getSkeletonData()->findAnimation(animation) : nullptr;
+    engine::SkeletonAnimation* node =
+        endsWith(skeletonFile, ".json")
+            ? engine::SkeletonAnimation::createWithJsonFile(skeletonFile, atlasFile)
+            : engine::SkeletonAnimation::createWithBinaryFile(skeletonFile, atlasFile);
+    const engine::Animation* played =
+        node->isLoaded() ? node->getSkeletonData()->findAnimation(animation) : nullptr;
     if (!played) {
         std::fprintf(stderr, "skeleton_preview: nothing to play\n");
         return 1;
@@ -85,7 +87,8 @@ int main(int argc, char** argv)
         while (++frame <= target);
         std::vector<std::uint8_t> pixels;
         int width = 0, height = 0;
-        if (!view->readPixels(pixels, width, height) || width != kCellWidth || height != kCellHeight) return 1;
+        if (!view->readPixels(pixels, width, height) || width != kCellWidth || height != kCellHeight)
+            return 1;
         const int left = (cell % columns) * kCellWidth, top = (cell / columns) * kCellHeight;
         for (int y = 0; y < kCellHeight; ++y)
             std::copy_n(pixels.begin() + static_cast<long>(y) * kCellWidth * 4, kCellWidth * 4,
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "skeleton_preview: cannot write %s\n", out.c_str());
         return 1;
     }
-    std::printf("%s: %s \"%s\", %d frames over %.2f s\n", out.c_str(), skeletonFile.c_str(), animation.c_str(),
-                cells, played->getDuration());
+    std::printf("%s: %s \"%s\", %d frames over %.2f s\n", out.c_str(), skeletonFile.c_str(),
+                animation.c_str(), cells, played->getDuration());
     return 0;
 }

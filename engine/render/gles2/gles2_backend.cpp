@@ -107,7 +107,10 @@ void Gles2Backend::beginFrame(const FrameSetup& setup)
     applySurface();
 }
 
-void Gles2Backend::endFrame() { glFlush(); }
+void Gles2Backend::endFrame()
+{
+    glFlush();
+}
 
 void Gles2Backend::resetState()
 {
@@ -166,9 +169,10 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
     surfaceStack_.push_back(surface_);
     surface_ = Surface{};
     surface_.framebuffer = it->second.framebuffer;
-    surface_.viewport = command.viewport.size.width > 0.f && command.viewport.size.height > 0.f
-                            ? command.viewport
-                            : Rect(0.f, 0.f, static_cast<float>(it->second.width), static_cast<float>(it->second.height));
+    surface_.viewport =
+        command.viewport.size.width > 0.f && command.viewport.size.height > 0.f
+            ? command.viewport
+            : Rect(0.f, 0.f, static_cast<float>(it->second.width), static_cast<float>(it->second.height));
     surface_.world = command.pointSize.width > 0.f && command.pointSize.height > 0.f
                          ? command.pointSize
                          : Size(static_cast<float>(it->second.width), static_cast<float>(it->second.height));
@@ -201,15 +205,19 @@ void Gles2Backend::scissor(const ScissorCommand& command)
     }
     // World points to the target's pixels, rounded outward.
     const float sx = surface_.world.width > 0.f ? surface_.viewport.size.width / surface_.world.width : 1.f;
-    const float sy = surface_.world.height > 0.f ? surface_.viewport.size.height / surface_.world.height : 1.f;
+    const float sy =
+        surface_.world.height > 0.f ? surface_.viewport.size.height / surface_.world.height : 1.f;
     const float x0 = std::floor(surface_.viewport.origin.x + command.rect.origin.x * sx);
     const float y0 = std::floor(surface_.viewport.origin.y + command.rect.origin.y * sy);
-    const float x1 = std::ceil(surface_.viewport.origin.x + (command.rect.origin.x + command.rect.size.width) * sx);
-    const float y1 = std::ceil(surface_.viewport.origin.y + (command.rect.origin.y + command.rect.size.height) * sy);
+    const float x1 =
+        std::ceil(surface_.viewport.origin.x + (command.rect.origin.x + command.rect.size.width) * sx);
+    const float y1 =
+        std::ceil(surface_.viewport.origin.y + (command.rect.origin.y + command.rect.size.height) * sy);
     surface_.scissorEnabled = true;
     surface_.scissorPixels = Rect(x0, y0, std::max(0.f, x1 - x0), std::max(0.f, y1 - y0));
     glEnable(GL_SCISSOR_TEST);
-    glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0), static_cast<GLsizei>(surface_.scissorPixels.size.width),
+    glScissor(static_cast<GLint>(x0), static_cast<GLint>(y0),
+              static_cast<GLsizei>(surface_.scissorPixels.size.width),
               static_cast<GLsizei>(surface_.scissorPixels.size.height));
 }
 
@@ -344,8 +352,9 @@ void Gles2Backend::draw(const DrawBatch& batch)
     const GLenum mode = batch.primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
     if (batch.indices && batch.indexCount > 0) {
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.indexCount * sizeof(std::uint16_t)),
-                     batch.indices, GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(batch.indexCount * sizeof(std::uint16_t)), batch.indices,
+                     GL_STREAM_DRAW);
         glDrawElements(mode, static_cast<GLsizei>(batch.indexCount), GL_UNSIGNED_SHORT, nullptr);
     } else {
         glDrawArrays(mode, 0, static_cast<GLsizei>(batch.vertexCount));

@@ -80,7 +80,8 @@ TEST_F(SdlGLViewTest, ReadPixelsGivesTheLastFrameTopRowFirst)
 TEST_F(SdlGLViewTest, FactoryMakesSdlViewsAndEndClosesThem)
 {
     SdlGLView::installFactory(true);
-    engine::RefPtr<engine::GLView> view = engine::GLView::createWithRect("made", engine::Rect(0.f, 0.f, 20.f, 30.f));
+    engine::RefPtr<engine::GLView> view =
+        engine::GLView::createWithRect("made", engine::Rect(0.f, 0.f, 20.f, 30.f));
     auto* sdlView = dynamic_cast<SdlGLView*>(view.get());
     ASSERT_NE(sdlView, nullptr);
     EXPECT_EQ(sdlView->getFrameSize().height, 30.f);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/render/renderer.h"
 #include "engine/scene/node.h"
@@ -149,7 +150,7 @@ TEST_F(Gles2BackendTest, RenderTargetHoldsWhatWasDrawnIntoItTopRowFirst)
     std::vector<std::uint8_t> rgba;
     ASSERT_TRUE(backend.readPixels(target, 16, 8, rgba));
     ASSERT_EQ(rgba.size(), 16u * 8u * 4u);
-    EXPECT_EQ(rgba[0], 255);                  // top-left red
+    EXPECT_EQ(rgba[0], 255);  // top-left red
     EXPECT_EQ(rgba[2], 0);
     EXPECT_EQ(rgba[7u * 16u * 4u + 2], 255);  // bottom-left blue
     EXPECT_TRUE(colorNear(pixelAt(4, 4), Color4B(0, 255, 0, 255)));
@@ -158,6 +159,39 @@ TEST_F(Gles2BackendTest, RenderTargetHoldsWhatWasDrawnIntoItTopRowFirst)
     backend.deleteRenderTarget(target);
     backend.deleteTexture(texture);
     EXPECT_FALSE(backend.readPixels(target, 16, 8, rgba));
+}
+
+TEST_F(Gles2BackendTest, CustomCommandDrawsATriangleStripInOrderAndIsCounted)
+{
+    scene()->addChild(ProbeNode::create([](Renderer& r, const engine::AffineTransform& t) {
+        r.addQuad(rectQuad(0.f, 0.f, 128.f, 128.f, Color4B(0, 0, 255, 255)), t, colorMaterial());
+        engine::CustomCommand strip;
+        strip.transform = engine::AffineTransform::translation(10.f, 0.f);
+        strip.func = [](Renderer& renderer, engine::RenderBackend&, const engine::AffineTransform& at) {
+            // A ribbon 20 points wide from the bottom to the top, as a trail draws it.
+            const Color4B green(0, 255, 0, 255);
+            std::vector<engine::Vertex> ribbon;
+            for (float y : {0.f, 64.f, 128.f}) {
+                ribbon.push_back({at.apply({0.f, y}), green, {}});
+                ribbon.push_back({at.apply({20.f, y}), green, {}});
+            }
+            engine::DrawBatch batch;
+            batch.vertices = ribbon.data();
+            batch.vertexCount = ribbon.size();
+            batch.primitive = engine::Primitive::TriangleStrip;
+            batch.material = colorMaterial();
+            renderer.submit(batch);
+        };
+        r.addCustom(strip);
+    }));
+    step();
+    EXPECT_TRUE(colorNear(pixelAt(20, 10), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(20, 120), Color4B(0, 255, 0, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(5, 60), Color4B(0, 0, 255, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(40, 60), Color4B(0, 0, 255, 255)));
+    const engine::RenderStats& stats = director()->getRenderer()->getFrameStats();
+    EXPECT_EQ(stats.drawCalls, 2u);
+    EXPECT_EQ(stats.vertices, 4u + 6u);
 }
 
 TEST_F(Gles2BackendTest, BadProgramSourceIsRefusedWithOneLogLine)
@@ -170,7 +204,8 @@ TEST_F(Gles2BackendTest, BadProgramSourceIsRefusedWithOneLogLine)
         EXPECT_EQ(log.count("vertex shader does not compile"), 1);
     }
     const engine::ProgramId good = backend.createProgram(
-        "attribute vec2 a_position; uniform mat4 u_mvp; void main() { gl_Position = u_mvp * vec4(a_position, 0.0, "
+        "attribute vec2 a_position; uniform mat4 u_mvp; void main() { gl_Position = u_mvp * vec4(a_position, "
+        "0.0, "
         "1.0); }",
         "void main() { gl_FragColor = vec4(1.0, 1.0, 0.0, 1.0); }");
     ASSERT_GE(good, engine::program::kFirstCustom);

@@ -13,6 +13,7 @@ namespace {
 using engine::Color3B;
 using engine::Label;
 using engine::TextHAlignment;
+using prismo::test::colorNear;
 
 const char* const kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
 
@@ -62,6 +63,28 @@ TEST_F(LabelPixelTest, DrawsInItsColourInsideItsBoundingBox)
         EXPECT_LE(p.g, 2);
     }
     EXPECT_GT(redPixels, 3);
+}
+
+TEST_F(LabelPixelTest, TextColourAndOpacityMultiplyTheNodesColour)
+{
+    // A block of text big enough to hold fully covered pixels.
+    Label* label = Label::createWithTTF("HH", kFont, 90.f);
+    label->setColor(Color3B(255, 128, 255));
+    label->setTextColor(engine::Color4B(0, 255, 255, 255));
+    label->setOpacity(128);
+    label->setPosition(64.f, 64.f);
+    scene()->addChild(label);
+    step();
+    int brightest = 0;
+    engine::Color4B at;
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x)
+            if (pixelAt(x, y).b > brightest) {
+                at = pixelAt(x, y);
+                brightest = at.b;
+            }
+    // (0, 128, 255) at half opacity over black.
+    EXPECT_TRUE(colorNear(at, engine::Color4B(0, 64, 128, 255), 3));
 }
 
 TEST_F(LabelPixelTest, CentredTextSitsInTheMiddleOfItsWidth)

@@ -39,9 +39,9 @@ TEST_F(NineSliceSpritePixelTest, CornersKeepTheirSizeWhileEdgesAndCentreStretch)
     for (bool defaultInsets : {true, false}) {
         SCOPED_TRACE(defaultInsets ? "centre third" : "given insets");
         scene()->removeAllChildren();
-        NineSliceSprite* panel = defaultInsets
-                                     ? NineSliceSprite::createWithTexture(bandedTexture())
-                                     : NineSliceSprite::createWithTexture(bandedTexture(), engine::Rect(10.f, 10.f, 10.f, 10.f));
+        NineSliceSprite* panel = defaultInsets ? NineSliceSprite::createWithTexture(bandedTexture())
+                                               : NineSliceSprite::createWithTexture(
+                                                     bandedTexture(), engine::Rect(10.f, 10.f, 10.f, 10.f));
         EXPECT_EQ(panel->getOriginalSize(), engine::Size(30.f, 30.f));
         panel->setContentSize(engine::Size(120.f, 60.f));
         panel->setAnchorPoint(engine::Vec2());

@@ -189,7 +189,8 @@ TEST_F(RenderTextureTest, WithoutPixelsSavingLogsOneLineAndSkipsTheCallback)
     texture->end();
     bool called = false;
     prismo::test::LogCapture log;
-    ASSERT_TRUE(texture->saveToFile("snapshot.png", true, [&](RenderTexture*, const std::string&) { called = true; }));
+    ASSERT_TRUE(texture->saveToFile("snapshot.png", true,
+                                    [&](RenderTexture*, const std::string&) { called = true; }));
     EXPECT_FALSE(texture->saveToFile("", true));
     step();
     EXPECT_FALSE(called);

@@ -27,8 +27,9 @@ engine::Texture2D* makeTexture(const std::string& key, int width, int height, st
     std::vector<std::uint8_t> rgba;
     for (const Color4B& c : pixels) {
         // Loaded pictures arrive premultiplied; so do these.
-        rgba.insert(rgba.end(), {static_cast<std::uint8_t>(c.r * c.a / 255), static_cast<std::uint8_t>(c.g * c.a / 255),
-                                 static_cast<std::uint8_t>(c.b * c.a / 255), c.a});
+        rgba.insert(rgba.end(),
+                    {static_cast<std::uint8_t>(c.r * c.a / 255), static_cast<std::uint8_t>(c.g * c.a / 255),
+                     static_cast<std::uint8_t>(c.b * c.a / 255), c.a});
     }
     engine::Image* image = engine::Image::create();
     EXPECT_TRUE(image->initWithRawData(std::move(rgba), width, height, true));

@@ -64,12 +64,13 @@ TEST(AtlasTest, MalformedTextIsRefusedWithAReason)
         {"empty", "", "no pages"},
         {"page without size", "p.png\nr\n  xy: 0, 0\n  size: 1, 1\n", "has no size"},
         {"bad number", "p.png\nsize: 8, 8\nr\n  xy: 0, x\n  size: 1, 1\n", "bad \"xy\""},
-        {"region off its page", "p.png\nsize: 8, 8\nr\n  xy: 4, 4\n  size: 8, 1\n", "does not lie on its page"},
+        {"region off its page", "p.png\nsize: 8, 8\nr\n  xy: 4, 4\n  size: 8, 1\n",
+         "does not lie on its page"},
         {"region with no size", "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n", "does not lie on its page"},
-        {"offset past the original", "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 6, 6\n  offset: 3, 0\n",
-         "does not fit"},
-        {"region named twice", "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 1, 1\nr\n  xy: 0, 0\n  size: 1, 1\n",
-         "named twice"},
+        {"offset past the original",
+         "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 6, 6\n  offset: 3, 0\n", "does not fit"},
+        {"region named twice",
+         "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 1, 1\nr\n  xy: 0, 0\n  size: 1, 1\n", "named twice"},
         {"property before any page", "size: 8, 8\n", "outside any page"},
     };
     for (const Case& c : cases) {
@@ -102,7 +103,8 @@ TEST_F(AtlasTextureTest, PageTextureIsLoadedOnceAndAMissingPictureLoggedOnce)
     EXPECT_EQ(atlas->getTexture(3), 0u);
 
     std::string error;
-    auto broken = Atlas::parse("missing.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", "/nonexistent/", error);
+    auto broken =
+        Atlas::parse("missing.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 8, 8\n", "/nonexistent/", error);
     ASSERT_TRUE(broken);
     prismo::test::LogCapture log;
     EXPECT_EQ(broken->getTexture(0), 0u);

@@ -11,6 +11,7 @@
 #include "engine/skeleton/skeleton.h"
 #include "engine/skeleton/skeleton_binary.h"
 #include "engine/skeleton/skeleton_json.h"
+#include "tests/engine/skeleton/skeleton_test_support.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ using engine::SkeletonData;
 const std::filesystem::path kSources =
     std::filesystem::path(PRISMO_TEST_FIXTURES).parent_path().parent_path() / "assets" / "spine";
 const std::filesystem::path kResources = std::filesystem::path(PRISMO_TEST_RESOURCES) / "spine";
-
-std::string readText(const std::filesystem::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 struct GameSkeleton {
     const char* name;
@@ -69,7 +62,8 @@ TEST(GameSkeletonsTest, JsonAndCompactFormsReadEqualWithEveryAtlas)
             ASSERT_TRUE(atlas) << atlasPath;
 
             engine::SkeletonJson json(atlas);
-            auto fromJson = json.readSkeletonData(readText(kSources / s.name / (std::string(s.name) + ".json")));
+            auto fromJson = json.readSkeletonData(
+                prismo::test::readFile(kSources / s.name / (std::string(s.name) + ".json")));
             ASSERT_TRUE(fromJson) << json.getError();
             engine::SkeletonBinary binary(atlas);
             auto fromCompact =
@@ -79,7 +73,8 @@ TEST(GameSkeletonsTest, JsonAndCompactFormsReadEqualWithEveryAtlas)
             EXPECT_EQ(fromCompact->name, s.name);
             for (const auto& slot : fromCompact->slots)
                 for (const auto& attachment : slot.attachments) EXPECT_NE(attachment.region, nullptr);
-            for (const char* animation : s.animations) EXPECT_NE(fromCompact->findAnimation(animation), nullptr);
+            for (const char* animation : s.animations)
+                EXPECT_NE(fromCompact->findAnimation(animation), nullptr);
         }
     }
 }
@@ -87,7 +82,7 @@ TEST(GameSkeletonsTest, JsonAndCompactFormsReadEqualWithEveryAtlas)
 TEST(GameSkeletonsTest, LogoEntranceEndsInTheIdlePoseAndIdleLoopsSmoothly)
 {
     engine::SkeletonJson json(nullptr);
-    auto logo = json.readSkeletonData(readText(kSources / "logo" / "logo.json"));
+    auto logo = json.readSkeletonData(prismo::test::readFile(kSources / "logo" / "logo.json"));
     ASSERT_TRUE(logo) << json.getError();
     const engine::Animation* start = logo->findAnimation("start");
     const engine::Animation* idle = logo->findAnimation("idle");
@@ -121,7 +116,8 @@ TEST(GameSkeletonsTest, LogoEntranceEndsInTheIdlePoseAndIdleLoopsSmoothly)
 TEST(GameSkeletonsTest, GameOverBallsIdleLoopsSmoothlyInTheLevelColours)
 {
     engine::SkeletonJson json(nullptr);
-    auto balls = json.readSkeletonData(readText(kSources / "gameover_balls" / "gameover_balls.json"));
+    auto balls =
+        json.readSkeletonData(prismo::test::readFile(kSources / "gameover_balls" / "gameover_balls.json"));
     ASSERT_TRUE(balls) << json.getError();
     const engine::Animation* idle = balls->findAnimation("idle");
     ASSERT_NE(idle, nullptr);

@@ -30,7 +30,8 @@ public:
     {
         NullBackend::draw(batch);
         std::vector<Vertex> vertices;
-        for (std::size_t i = 0; i < batch.indexCount; ++i) vertices.push_back(batch.vertices[batch.indices[i]]);
+        for (std::size_t i = 0; i < batch.indexCount; ++i)
+            vertices.push_back(batch.vertices[batch.indices[i]]);
         draws.push_back({batch.material, std::move(vertices)});
     }
 
@@ -191,8 +192,8 @@ TEST_F(SkeletonAnimationTest, NodesShareDataTheyDoNotOwn)
 
 TEST_F(SkeletonAnimationTest, NodeFromFilesOwnsItsData)
 {
-    SkeletonAnimation* node = SkeletonAnimation::createWithJsonFile(prismo::test::skeletonFixture("boxes.json"),
-                                                                    prismo::test::skeletonFixture("boxes.atlas"));
+    SkeletonAnimation* node = SkeletonAnimation::createWithJsonFile(
+        prismo::test::skeletonFixture("boxes.json"), prismo::test::skeletonFixture("boxes.atlas"));
     ASSERT_TRUE(node->isLoaded());
     scene()->addChild(node);
     EXPECT_TRUE(node->setAnimation(0, "move", false));
@@ -210,7 +211,8 @@ TEST_F(SkeletonAnimationTest, FilesThatDoNotLoadGiveANodeThatDrawsNothing)
     };
     const Case cases[] = {
         {"missing atlas", prismo::test::skeletonFixture("boxes.json"), "/nonexistent/boxes.atlas", false},
-        {"missing compact skeleton", "/nonexistent/boxes.skel", prismo::test::skeletonFixture("boxes.atlas"), true},
+        {"missing compact skeleton", "/nonexistent/boxes.skel", prismo::test::skeletonFixture("boxes.atlas"),
+         true},
         {"JSON given to the compact reader", prismo::test::skeletonFixture("boxes.json"),
          prismo::test::skeletonFixture("boxes.atlas"), true},
     };

@@ -18,14 +18,6 @@ using engine::SkeletonBinaryWriter;
 using engine::SkeletonData;
 using engine::SkeletonJson;
 
-std::string readText(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 TEST(SkeletonJsonTest, ReadsBonesSlotsAttachmentsAndAnimations)
 {
     auto data = prismo::test::loadBoxes();
@@ -52,7 +44,7 @@ TEST(SkeletonJsonTest, ReadsBonesSlotsAttachmentsAndAnimations)
 TEST(SkeletonJsonTest, ScaleMultipliesPositionsAndSizesOnly)
 {
     SkeletonJson reader(nullptr, 0.5f);
-    auto data = reader.readSkeletonData(readText(prismo::test::skeletonFixture("boxes.json")));
+    auto data = reader.readSkeletonData(prismo::test::readFile(prismo::test::skeletonFixture("boxes.json")));
     ASSERT_TRUE(data) << reader.getError();
     EXPECT_FLOAT_EQ(data->bones[1].x, 50.f);
     EXPECT_FLOAT_EQ(data->bones[1].rotation, 90.f);
@@ -78,28 +70,33 @@ TEST(SkeletonJsonTest, BrokenDocumentsAreRefusedWithAReason)
          "before its parent"},
         {"bone named twice", R"({ "bones": [ { "name": "a" }, { "name": "a" } ] })", "named twice"},
         {"number given as text", R"({ "bones": [ { "name": "a", "x": "1" } ] })", "\"x\" is not a number"},
-        {"slot on no bone", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "arm" } ] })", "unknown bone"},
-        {"colour of the wrong length", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "color": "fff" } ] })",
-         "rrggbbaa"},
-        {"colour not in hex", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "color": "ffffffzz" } ] })",
+        {"slot on no bone", "{" + bones + R"(, "slots": [ { "name": "s", "bone": "arm" } ] })",
+         "unknown bone"},
+        {"colour of the wrong length",
+         "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "color": "fff" } ] })", "rrggbbaa"},
+        {"colour not in hex",
+         "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "color": "ffffffzz" } ] })",
          "rrggbbaa"},
         {"setup attachment that does not exist",
          "{" + bones + R"(, "slots": [ { "name": "s", "bone": "root", "attachment": "x" } ] })",
          "unknown attachment"},
-        {"attachments of an unknown slot", "{" + bones + R"(, "attachments": { "s": { "a": {} } } })", "unknown slot"},
+        {"attachments of an unknown slot", "{" + bones + R"(, "attachments": { "s": { "a": {} } } })",
+         "unknown slot"},
         {"bad curve", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
              { "time": 0, "curve": [1, 2] } ] } } } } })",
          "curve"},
-        {"curve going back in time", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
+        {"curve going back in time",
+         "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
              { "time": 0, "curve": [1.5, 0, 0.5, 1] }, { "time": 1 } ] } } } } })",
          "back in time"},
         {"keys out of order", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "rotate": [
              { "time": 1 }, { "time": 0.5 } ] } } } } })",
          "out of order"},
-        {"unknown bone timeline", "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "shear": [] } } } } })",
+        {"unknown bone timeline",
+         "{" + bones + R"(, "animations": { "a": { "bones": { "root": { "shear": [] } } } } })",
          "no timeline \"shear\""},
-        {"animation of an unknown bone", "{" + bones + R"(, "animations": { "a": { "bones": { "arm": {} } } } })",
-         "unknown bone"},
+        {"animation of an unknown bone",
+         "{" + bones + R"(, "animations": { "a": { "bones": { "arm": {} } } } })", "unknown bone"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -115,7 +112,8 @@ TEST(SkeletonJsonTest, AnAttachmentWhoseRegionTheAtlasLacksFailsTheLoad)
     auto atlas = engine::Atlas::parse("page.png\nsize: 8, 8\nother\n  xy: 0, 0\n  size: 8, 8\n", "", error);
     ASSERT_TRUE(atlas) << error;
     SkeletonJson reader(atlas);
-    EXPECT_EQ(reader.readSkeletonData(readText(prismo::test::skeletonFixture("boxes.json"))), nullptr);
+    EXPECT_EQ(reader.readSkeletonData(prismo::test::readFile(prismo::test::skeletonFixture("boxes.json"))),
+              nullptr);
     EXPECT_NE(reader.getError().find("no region \"a\""), std::string::npos) << reader.getError();
 }
 

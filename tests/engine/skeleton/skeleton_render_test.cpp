@@ -24,8 +24,8 @@ protected:
 
 TEST_F(SkeletonRenderTest, LogoIdlePoseDrawsInsideItsBoundingBoxInTheLetterColours)
 {
-    SkeletonAnimation* logo = SkeletonAnimation::createWithBinaryFile((kSpine / "logo" / "logo.skel").string(),
-                                                                      (kSpine / "logo" / "1" / "logo.atlas").string());
+    SkeletonAnimation* logo = SkeletonAnimation::createWithBinaryFile(
+        (kSpine / "logo" / "logo.skel").string(), (kSpine / "logo" / "1" / "logo.atlas").string());
     ASSERT_TRUE(logo->isLoaded());
     // As the HUD sets it up: posed once, sized to a width, then idling.
     logo->clearTracks();
@@ -72,8 +72,8 @@ TEST_F(SkeletonRenderTest, LogoIdlePoseDrawsInsideItsBoundingBoxInTheLetterColou
 
 TEST_F(SkeletonRenderTest, LogoFadesWithTheNodesOpacity)
 {
-    SkeletonAnimation* logo = SkeletonAnimation::createWithBinaryFile((kSpine / "logo" / "logo.skel").string(),
-                                                                      (kSpine / "logo" / "1" / "logo.atlas").string());
+    SkeletonAnimation* logo = SkeletonAnimation::createWithBinaryFile(
+        (kSpine / "logo" / "logo.skel").string(), (kSpine / "logo" / "1" / "logo.atlas").string());
     ASSERT_TRUE(logo->isLoaded());
     logo->setScale(300.f / logo->getBoundingBox().size.width);
     logo->setPosition(160.f, 80.f);

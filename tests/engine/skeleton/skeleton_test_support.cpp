@@ -2,9 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/skeleton/skeleton_json.h"
 
 namespace prismo::test {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
 
 std::shared_ptr<engine::Atlas> loadBoxesAtlas()
 {

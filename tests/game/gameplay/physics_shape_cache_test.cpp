@@ -10,6 +10,7 @@
 
 #include "engine/platform/gl_view.h"
 #include "game/app/space_director.h"
+#include "game/gameplay/sp_physics_sprite.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/log_capture.h"
 
@@ -98,6 +99,28 @@ TEST_F(PhysicsShapeCacheTest, FitsPolygonsToTheSpritesScaleAnchorAndFlips)
         EXPECT_TRUE(hasVertex(fixtures()[0], c.expected))
             << "expected (" << c.expected.x << ", " << c.expected.y << ")";
     }
+}
+
+TEST_F(PhysicsShapeCacheTest, ReadsTheFitFromTheSprite)
+{
+    // A 100 x 40 picture at half scale, anchored at its right edge, flipped horizontally:
+    // the anchor adds a quarter of the drawn 50-point width, 12.5 points, before the flip.
+    SPPhysicsSprite* sprite = SPPhysicsSprite::create();
+    sprite->setTextureRect(engine::Rect(0, 0, 100, 40));
+    sprite->setScale(0.5f);
+    sprite->setAnchorPoint(engine::Vec2(1.f, 0.5f));
+    sprite->setFlippedX(true);
+    sprite->setBody(body);
+    sprite->setBodyFixtureFrom(kShapes, "wedge");
+    ASSERT_EQ(fixtures().size(), 3u);
+    EXPECT_TRUE(hasVertex(fixtures()[0], {-(1.f + 12.5f / 32.f), 0.5f}));
+
+    sprite->setFlippedX(false);
+    sprite->setFlippedY(true);
+    for (b2Fixture* f : fixtures()) body->DestroyFixture(f);
+    PhysicsShapeCache::sharedPhysicsShapeCache()->addShapesWitNameAndSprite(kShapes, "wedge", sprite);
+    EXPECT_TRUE(hasVertex(fixtures()[0], {1.f + 12.5f / 32.f, -0.5f}));
+    sprite->setBody(nullptr);
 }
 
 TEST_F(PhysicsShapeCacheTest, AddsEveryPolygonAndCircleWithTheFileValuesInFileOrder)

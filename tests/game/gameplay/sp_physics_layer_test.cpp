@@ -229,9 +229,12 @@ TEST_F(SPPhysicsLayerTest, AFlaggedSpriteKeepsItsBodyUntilTheEndOfTheNextFrame)
             }
         };
 
+        ball->runAction(engine::RotateBy::create(5.f, 90.f));
         layer->update(kFrame);  // the ball meets the ground and is flagged
         ASSERT_EQ(layer->countWith(ball.get(), true), 1);
         EXPECT_TRUE(ball->remove_body);
+        EXPECT_EQ(ball->remove_sprite, c.alsoSprite);
+        EXPECT_EQ(ball->getNumberOfRunningActions(), c.alsoSprite ? 0u : 1u);
         EXPECT_NE(ball->getBody(), nullptr);
 
         // Before the next frame the sensor comes over the ball: its contact is queued in
