@@ -44,8 +44,10 @@ protected:
 TEST_F(ShapeFileLoading, TheGamesLoaderTakesEveryPolygonOfTheSixBodies)
 {
     const std::string file = resourcePath("physics/physics.plist");
-    const ValueMap bodies = engine::FileUtils::getInstance().getValueMapFromFile(file).at("bodies").asValueMap();
-    for (const char* name : {"container", "bottom_part", "left_tube", "right_tube_final", "catcher_final", "turbina"}) {
+    const ValueMap bodies =
+        engine::FileUtils::getInstance().getValueMapFromFile(file).at("bodies").asValueMap();
+    for (const char* name :
+         {"container", "bottom_part", "left_tube", "right_tube_final", "catcher_final", "turbina"}) {
         SCOPED_TRACE(name);
         std::vector<std::vector<b2Vec2>> authored;
         for (const Value& fixture : bodies.at(name).asValueMap().at("fixtures").asValueVector()) {
@@ -62,7 +64,8 @@ TEST_F(ShapeFileLoading, TheGamesLoaderTakesEveryPolygonOfTheSixBodies)
         b2BodyDef def;
         b2Body* body = world.CreateBody(&def);
         LogCapture log;
-        PhysicsShapeCache::sharedPhysicsShapeCache()->addShapesToBody(file, name, body, PhysicsShapeCache::SpriteFit());
+        PhysicsShapeCache::sharedPhysicsShapeCache()->addShapesToBody(file, name, body,
+                                                                      PhysicsShapeCache::SpriteFit());
         EXPECT_TRUE(log.lines().empty()) << log.lines().front();
         std::vector<b2Fixture*> fixtures;
         for (b2Fixture* f = body->GetFixtureList(); f; f = f->GetNext()) fixtures.push_back(f);
@@ -73,7 +76,8 @@ TEST_F(ShapeFileLoading, TheGamesLoaderTakesEveryPolygonOfTheSixBodies)
             ASSERT_EQ(polygon->m_count, int(authored[i].size()));
             for (const b2Vec2& v : authored[i]) {
                 bool found = false;
-                for (int k = 0; k < polygon->m_count; ++k) found = found || b2Distance(polygon->m_vertices[k], v) < 1e-4f;
+                for (int k = 0; k < polygon->m_count; ++k)
+                    found = found || b2Distance(polygon->m_vertices[k], v) < 1e-4f;
                 EXPECT_TRUE(found) << "vertex (" << v.x << ", " << v.y << ") of polygon " << i;
             }
         }
