@@ -118,22 +118,19 @@ void ProgressTimer::updateGeometry()
         const Vec2 half((1.f - barChangeRate_.x + alpha * barChangeRate_.x) * 0.5f,
                         (1.f - barChangeRate_.y + alpha * barChangeRate_.y) * 0.5f);
         Vec2 lo(mid.x - half.x, mid.y - half.y), hi(mid.x + half.x, mid.y + half.y);
-        if (lo.x < 0.f) {
-            hi.x -= lo.x;
-            lo.x = 0.f;
-        }
-        if (hi.x > 1.f) {
-            lo.x -= hi.x - 1.f;
-            hi.x = 1.f;
-        }
-        if (lo.y < 0.f) {
-            hi.y -= lo.y;
-            lo.y = 0.f;
-        }
-        if (hi.y > 1.f) {
-            lo.y -= hi.y - 1.f;
-            hi.y = 1.f;
-        }
+        // A bar grown from a midpoint near an edge slides inside the texture rather than being cut.
+        const auto slideInside = [](float& low, float& high) {
+            if (low < 0.f) {
+                high -= low;
+                low = 0.f;
+            }
+            if (high > 1.f) {
+                low -= high - 1.f;
+                high = 1.f;
+            }
+        };
+        slideInside(lo.x, hi.x);
+        slideInside(lo.y, hi.y);
         addPoint(Vec2(lo.x, lo.y));
         addPoint(Vec2(hi.x, lo.y));
         addPoint(Vec2(lo.x, hi.y));

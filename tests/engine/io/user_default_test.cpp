@@ -1,7 +1,6 @@
 #include "engine/io/user_default.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,6 +11,7 @@
 #include <limits>
 
 #include "engine/io/file_utils.h"
+#include "tests/support/killed_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -225,32 +225,17 @@ TEST_F(UserDefaultTest, AWriterKilledMidRunLeavesACompleteStore)
     ASSERT_TRUE(store().flush());
     UserDefault::destroyInstance();
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
-        UserDefault& writer = UserDefault::getInstance();
-        for (int generation = 1;; ++generation) {
-            writer.setIntegerForKey("generation", generation);
-            writer.setStringForKey("payload", payload(generation));
-            if (!writer.flush()) _exit(3);
-            const char done = 1;
-            if (write(pipeEnds[1], &done, 1) != 1) _exit(4);
-        }
-    }
-    close(pipeEnds[1]);
     // Let a good number of writes complete, then strike while the next is under way.
-    int completed = 0;
-    char done = 0;
-    while (completed < 40 && read(pipeEnds[0], &done, 1) == 1) ++completed;
-    usleep(700);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(pipeEnds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer stopped by itself";
+    const prismo::test::KilledWriter writer = prismo::test::killWriterMidWrite(
+        [](int generation) {
+            UserDefault& store = UserDefault::getInstance();
+            store.setIntegerForKey("generation", generation);
+            store.setStringForKey("payload", payload(generation));
+            return store.flush();
+        },
+        40, 700);
+    ASSERT_TRUE(writer.killed) << "the writer stopped by itself";
+    const int completed = writer.completed;
     ASSERT_EQ(completed, 40);
 
     prismo::test::LogCapture log;

@@ -1,9 +1,6 @@
 #include "game/storage/game_save_manager.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -17,6 +14,7 @@
 #include "game/gameplay/gameplayb2d.h"
 #include "game/storage/sp_encryption.h"
 #include "tests/game/gameplay/gameplay_rules_fixture.h"
+#include "tests/support/killed_writer.h"
 
 namespace {
 
@@ -234,22 +232,17 @@ TEST_F(GameSaveManagerTest, AWriterKilledWhileSavingLeavesOneGameOrTheOther)
 
     engine::random::seed(42);
     for (int attempt = 0; attempt < 12; ++attempt) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            GameSaveDataModel* model = saves()->getDataModel();
-            for (int i = 0;; ++i) {
-                if (i % 2) {
+        GameSaveDataModel* model = saves()->getDataModel();
+        prismo::test::killWriterMidWrite(
+            [&](int generation) {
+                if (generation % 2 == 0) {
                     model->storeGame(gameA, stateA);
                 } else {
                     model->storeGame(gameB, stateB);
                 }
-            }
-        }
-        usleep(static_cast<useconds_t>(engine::random::range(200, 8000)));
-        kill(child, SIGKILL);
-        int status = 0;
-        waitpid(child, &status, 0);
+                return true;
+            },
+            0, static_cast<unsigned>(engine::random::range(200, 8000)));
 
         GameSaveDataModel* reread = nullptr;
         GameSaveManager::destroyInstance();

@@ -1,10 +1,7 @@
 #include "game/storage/sp_file_model.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,6 +9,7 @@
 #include "engine/base/ref_ptr.h"
 #include "engine/io/file_utils.h"
 #include "game/storage/sp_encryption.h"
+#include "tests/support/killed_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
@@ -204,30 +202,16 @@ TEST_F(SPFileModelTest, AWriterKilledMidSaveLeavesAFileThatLoads)
         EXPECT_NE(before.st_ino, after.st_ino);
     }
 
-    int pipeEnds[2];
-    ASSERT_EQ(pipe(pipeEnds), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        close(pipeEnds[0]);
-        auto model = make<CipheredModel>("g23knssat2jhem");
-        for (int generation = 1;; ++generation) {
-            prepare(*model, generation);
-            model->save();
-            const char done = 1;
-            if (write(pipeEnds[1], &done, 1) != 1) _exit(4);
-        }
-    }
-    close(pipeEnds[1]);
-    int completed = 0;
-    char done = 0;
-    while (completed < 30 && read(pipeEnds[0], &done, 1) == 1) ++completed;
-    usleep(500);
-    kill(child, SIGKILL);
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    close(pipeEnds[0]);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    auto writerModel = make<CipheredModel>("g23knssat2jhem");
+    const prismo::test::KilledWriter writer = prismo::test::killWriterMidWrite(
+        [&](int generation) {
+            prepare(*writerModel, generation);
+            writerModel->save();
+            return true;
+        },
+        30, 500);
+    ASSERT_TRUE(writer.killed);
+    const int completed = writer.completed;
 
     prismo::test::LogCapture log;
     auto loaded = make<CipheredModel>("g23knssat2jhem");
