@@ -36,12 +36,14 @@ bool PauseLayer::init()
     backdrop->setOpacity(kBackdropOpacity);
 
     const engine::Size box = getContainer()->getContentSize();
-    pauseTitle = engine::Label::createWithTTF("PAUSED", "fonts/Comfortaa-Regular.ttf",
-                                              0.07f * getContentSize().height);
+    // The overlay's own title, larger and lower: whoever writes the screen's title
+    // (the main scene's "RESUME?") reaches the same label either way.
+    pauseTitle = getTitleLabel();
+    pauseTitle->setString("PAUSED");
+    pauseTitle->setFontSize(0.07f * getContentSize().height);
     pauseTitle->setPosition(ContainerPoint(engine::Vec2(0.5f * box.width, 0.8f * box.height)));
     pauseTitle->setColor(engine::Color3B::WHITE);
     pauseTitle->setOpacity(255);
-    addChild(pauseTitle);
 
     lineSprite = engine::Sprite::create("pause/line.png");
     overlay_layout::scaleToWidth(lineSprite, 0.5f * box.width);

@@ -31,6 +31,7 @@ public:
     SPButton* resumeButton = nullptr;
     SPButton* restartButton = nullptr;
     // Reads "PAUSED"; the main scene writes "RESUME?" over it for a game loaded from disk.
+    // The same label as getTitleLabel().
     engine::Label* pauseTitle = nullptr;
     engine::Sprite* lineSprite = nullptr;
 

@@ -117,6 +117,7 @@ TEST_F(PauseLayerTest, TheTitleReadsPausedAndTakesTheTextTheMainSceneWrites)
     PauseLayer* layer = PauseLayer::create();
     scene()->addChild(layer, 110);
     EXPECT_EQ("PAUSED", layer->pauseTitle->getString());
+    EXPECT_EQ(layer->pauseTitle, layer->getTitleLabel());
     const float widthPaused = layer->pauseTitle->getContentSize().width;
 
     layer->pauseTitle->setString("RESUME?");
