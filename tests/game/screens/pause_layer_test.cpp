@@ -128,3 +128,21 @@ TEST_F(PauseLayerTest, TheTitleReadsPausedAndTakesTheTextTheMainSceneWrites)
     EXPECT_NE(widthPaused, layer->pauseTitle->getContentSize().width);
     EXPECT_FLOAT_EQ(270.f, screenPoint(layer->pauseTitle).x);
 }
+
+TEST_F(PauseLayerTest, WhileItFadesOutWithBlockingOffTheGameBeneathTakesTouchesAgain)
+{
+    prismo::test::TouchBackstop beneath(scene());
+    PauseLayer* layer = open();
+    step(10);
+    tap(engine::Vec2(20.f, 480.f));
+    ASSERT_EQ(0, beneath.began());
+
+    // The main scene's resume: blocking off, then the exit.
+    layer->setTouchBlock(false);
+    layer->animateOnExit([] {});
+    tap(engine::Vec2(20.f, 480.f));
+    EXPECT_EQ(1, beneath.began());
+    // Where the buttons fade out, too.
+    tap(screenPoint(layer->resumeButton));
+    EXPECT_EQ(2, beneath.began());
+}
