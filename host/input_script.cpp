@@ -157,7 +157,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
         if (needsUp && pointerDown)
             return fail(sourceName, lineNumber, name + " while the touch is still down (an up is missing)");
         if (event.kind == Kind::DOWN) pointerDown = true;
-        if (event.kind == Kind::UP) pointerDown = false;
+        // Going to the background cancels the touch that is down.
+        if (event.kind == Kind::UP || event.kind == Kind::BACKGROUND) pointerDown = false;
         events_.push_back(std::move(event));
     }
     return true;
