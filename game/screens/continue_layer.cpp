@@ -25,7 +25,7 @@ constexpr const char* kBoldFont = "fonts/Comfortaa-Bold.ttf";
 constexpr float kOfferSeconds = 8.f;
 constexpr float kSlowTurnSeconds = 6.f;
 constexpr float kFastTurnSeconds = 2.75f;
-constexpr float kHintFadeSeconds = 0.15f;
+constexpr float kQuickFadeSeconds = 0.15f;
 // How long the hit ball pulses on the wheel before the prize flies.
 constexpr float kPrizeShowSeconds = 2.f;
 constexpr float kPrizeFlightSeconds = 0.75f;
@@ -264,7 +264,7 @@ void ContinueLayer::didFinisheVideoWatch()
 
     for (engine::Node* node : std::initializer_list<engine::Node*>{
              playButton->getContentSprite(), noThanksButton->getContentSprite(), title, line, subtitle})
-        node->runAction(engine::FadeTo::create(kHintFadeSeconds, 0));
+        node->runAction(engine::FadeTo::create(kQuickFadeSeconds, 0));
 
     arrow->setVisible(true);
 
@@ -292,7 +292,7 @@ void ContinueLayer::shoot()
     shot = true;
     SoundDirector::playSound(SOUND_ARROW_FLY);
     shootHint->stopAllActions();
-    shootHint->runAction(engine::FadeTo::create(kHintFadeSeconds, 0));
+    shootHint->runAction(engine::FadeTo::create(kQuickFadeSeconds, 0));
 
     arrow->stopAllActions();
     arrow->setScale(arrowRestScale());
@@ -312,7 +312,7 @@ void ContinueLayer::arrowMissed()
     arrow->setPosition(0.5f * w.width, 0.3f * w.height);
     startArrowPulse();
     shootHint->stopAllActions();
-    shootHint->runAction(engine::FadeTo::create(kHintFadeSeconds, 255));
+    shootHint->runAction(engine::FadeTo::create(kQuickFadeSeconds, 255));
 }
 
 void ContinueLayer::update(float /*dt*/)
@@ -376,7 +376,7 @@ void ContinueLayer::flyPrize(Ball* ball)
     getBg()->runAction(engine::FadeTo::create(0.5f, 0));
 
     ball->setVisible(false);
-    for (Ball* each : balls) fadeBallAndCount(each, kHintFadeSeconds, 0);
+    for (Ball* each : balls) fadeBallAndCount(each, kQuickFadeSeconds, 0);
 
     Ball* prize = Ball::create();
     if (!prize) return;

@@ -335,11 +335,17 @@ TEST_F(ContinueLayerTest, AWatchedVideoAndAHitDeliverTheBallThatWasHit)
         EXPECT_EQ(ball->getOpacity(), 50);
         EXPECT_EQ(ball->getCountLabel()->getOpacity(), 50);
     }
-    EXPECT_GT(target->getScale(), 1.5f) << "the hit ball jumps to an absolute 1.75";
+    // It jumps to an absolute 1.75, then pulses between 1.5 and 1.75 times its own scale.
+    const float rest = layer->getBalls()[target == layer->getBalls()[0] ? 1 : 0]->getScale();
+    EXPECT_NEAR(target->getScale(), 1.75f, 0.05f);
+    run(0.5f);
+    EXPECT_NEAR(target->getScale(), 1.5f * rest, 0.03f);
+    run(0.5f);
+    EXPECT_NEAR(target->getScale(), 1.75f * rest, 0.03f);
     const int level = target->getLevel();
     const int count = target->getBallCount();
 
-    run(1.9f);
+    run(0.9f);
     EXPECT_TRUE(chosen.empty()) << "the hit ball is shown for 2 s first";
     run(0.2f);
     ASSERT_EQ(chosen.size(), 1u);
@@ -383,7 +389,16 @@ TEST_F(ContinueLayerTest, AMissedShotGetsAnotherTry)
     const Vec2 start = layer->getArrow()->getPosition();
     layer->getArrow()->setPositionX(start.x + 0.35f * kViewSize.width);
     tap(emptySpot());
-    run(1.f);
+    // It speeds up on its way and leaves the top of the screen.
+    std::vector<float> heights{layer->getArrow()->getPositionY()};
+    for (int i = 0; i < kFramesPerSecond && layer->isShot(); ++i) {
+        step();
+        heights.push_back(layer->getArrow()->getPositionY());
+    }
+    ASSERT_GE(heights.size(), 10u);
+    EXPECT_GT(heights[heights.size() - 2] - heights[heights.size() - 3], heights[2] - heights[1]);
+    EXPECT_GT(*std::max_element(heights.begin(), heights.end()), 1.05f * kViewSize.height);
+    run(0.5f);
     EXPECT_FALSE(layer->isHit());
     EXPECT_EQ(timesPlayed("arrow_hit_ball"), 0);
     EXPECT_FALSE(layer->isShot()) << "the player may shoot again";
