@@ -78,6 +78,7 @@ void SPPhysicsLayer::update(float dt)
     step_accumulator += dt;
     while (step_accumulator >= kStepInterval) {
         world->Step(dt, kVelocityIterations, kPositionIterations);
+        step_milliseconds += world->GetProfile().step;
         step_accumulator -= kStepInterval;
     }
 
