@@ -93,9 +93,16 @@ const TextureCache::Atlas* TextureCache::atlasIn(const std::string& directory)
     return atlas.get();
 }
 
+void TextureCache::setAtlasesEnabled(bool enabled)
+{
+    if (enabled == atlasesEnabled_) return;
+    atlasesEnabled_ = enabled;
+    textures_.clear();
+}
+
 Texture2D* TextureCache::frameFor(const std::string& path)
 {
-    if (path.empty() || path[0] != '/') return nullptr;
+    if (!atlasesEnabled_ || path.empty() || path[0] != '/') return nullptr;
     // The picture's own folder and those above it, nearest first, as far as the resource root.
     const std::string& root = FileUtils::getInstance().getResourceRoot();
     std::size_t slash = path.rfind('/');

@@ -37,6 +37,10 @@ public:
     // A frame of opaque white texels on the first atlas page of the search paths, for
     // plain rectangles to share the pictures' batch; null when no atlas has one.
     Texture2D* getWhiteFrame();
+    // Whether pictures come from the atlases (on by default); off, every picture loads
+    // from its own file, as a frame before packing would draw it.
+    void setAtlasesEnabled(bool enabled);
+    bool isAtlasesEnabled() const { return atlasesEnabled_; }
     // The name under which the packer puts that frame.
     static constexpr const char* kWhiteFrameName = "__white.png";
 
@@ -58,6 +62,7 @@ private:
     mutable std::uint64_t backendSerial_ = 0;
     // Atlas indexes by folder (with a trailing slash); null where a folder has none.
     std::map<std::string, std::shared_ptr<const Atlas>> atlases_;
+    bool atlasesEnabled_ = true;
 };
 
 }  // namespace engine
