@@ -52,6 +52,9 @@ bool SPPhysicsLayer::init()
 {
     if (!engine::Layer::init()) return false;
     world = std::make_unique<b2World>(b2Vec2(0.f, kDefaultGravity));
+    // No ball moves more than its own radius in a step, so plain contacts keep it out of
+    // every wall; Box2D's sweep against static shapes cost three quarters of a crowded frame.
+    world->SetContinuousPhysics(false);
     contactListener = std::make_unique<SpContactListener>();
     world->SetContactListener(contactListener.get());
     scheduleUpdate();
