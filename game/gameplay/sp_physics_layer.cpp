@@ -52,8 +52,8 @@ bool SPPhysicsLayer::init()
 {
     if (!engine::Layer::init()) return false;
     world = std::make_unique<b2World>(b2Vec2(0.f, kDefaultGravity));
-    // No ball moves more than its own radius in a step, so plain contacts keep it out of
-    // every wall; Box2D's sweep against static shapes cost three quarters of a crowded frame.
+    // Box2D's sweep of every ball against the static shapes cost three quarters of a
+    // crowded frame, and a crowded field keeps every ball inside its walls without it.
     world->SetContinuousPhysics(false);
     contactListener = std::make_unique<SpContactListener>();
     world->SetContactListener(contactListener.get());
