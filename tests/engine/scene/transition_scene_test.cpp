@@ -128,8 +128,8 @@ TEST_P(SlideInTest, TheIncomingSceneSlidesFromItsSideToItsPlaceOverTheOldOne)
     EXPECT_TRUE(has(handover, "A:exit"));
     EXPECT_TRUE(has(handover, "A:cleanup"));
     EXPECT_TRUE(has(handover, "B:entered"));
-    EXPECT_FALSE(has(handover, "B:enter"));  // it entered once, when the transition began
-    EXPECT_FALSE(a->isRunning());
+    EXPECT_FALSE(has(handover, "B:enter"));    // it entered once, when the transition began
+    EXPECT_TRUE(has(handover, "A:released"));  // the transition held it to the end, and no longer
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -19,7 +19,12 @@ using engine::RefPtr;
 using prismo::test::LoopbackHttpServer;
 using namespace std::chrono_literals;
 
-const std::string kPicture = prismo::test::pngBytes(4, 2, 0, 128, 255);
+// Made on first use inside a test, where the frame's pool takes back what it autoreleased.
+const std::string& picture()
+{
+    static const std::string bytes = prismo::test::pngBytes(4, 2, 0, 128, 255);
+    return bytes;
+}
 
 LoopbackHttpServer::Reply pictures(const LoopbackHttpServer::Request& request)
 {
@@ -31,7 +36,7 @@ LoopbackHttpServer::Reply pictures(const LoopbackHttpServer::Request& request)
         reply.body = "<html>not a picture</html>";
     } else {
         reply.headers = {{"Content-Type", "image/png"}};
-        reply.body = kPicture;
+        reply.body = picture();
     }
     return reply;
 }
@@ -53,7 +58,7 @@ protected:
     void SetUp() override
     {
         DirectorFixture::SetUp();
-        ASSERT_FALSE(kPicture.empty());
+        ASSERT_FALSE(picture().empty());
         SPHTTPRequestHelper::destroyInstance();
     }
     void TearDown() override
