@@ -1,16 +1,15 @@
-// One gameplay frame: the gameplay layer's whole update (the platform, two world
-// steps with their contacts, tails, tunnel, power-up roll, firing, losses and the
-// sweep) with a given number of balls in play, against a bare Box2D world holding
-// the same static fixtures and as many circles, stepped twice a frame. The ratio
-// of the two shows what the game adds around the physics.
+// One gameplay frame held against the Box2D steps inside it. The gameplay layer's
+// whole update (the platform, two world steps with their contacts, tails, tunnel,
+// power-up roll, firing, losses and the sweep) is timed around the call, and Box2D's
+// own step profile says how much of it the two steps took. The ratio of the two is
+// what the game adds around its own physics: both are read from the same frames of
+// the same running game, so nothing drifts apart.
 
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
 #include <chrono>
 #include <filesystem>
-#include <memory>
-#include <vector>
 
 #include "engine/base/random.h"
 #include "engine/io/file_utils.h"
@@ -26,8 +25,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Frames between two fresh fields, so that the balls in play stay near the count.
-constexpr int kFramesPerField = 300;
+// Frames measured on one running field, after it has settled.
+constexpr int kMeasuredFrames = 300;
 constexpr int kWarmUpFrames = 60;
 
 Gameplayb2d* buildField(int balls)
@@ -59,73 +58,42 @@ Gameplayb2d* buildField(int balls)
     return layer;
 }
 
-// The same static fixtures and the layer's balls as plain circles.
-std::unique_ptr<b2World> bareWorld(Gameplayb2d* layer)
-{
-    b2World* source = layer->getWorld();
-    auto world = std::make_unique<b2World>(source->GetGravity());
-    for (b2Body* body = source->GetBodyList(); body; body = body->GetNext()) {
-        b2BodyDef def;
-        def.type = body->GetType() == b2_staticBody ? b2_staticBody : b2_dynamicBody;
-        def.position = body->GetPosition();
-        def.angle = body->GetAngle();
-        def.enabled = body->IsEnabled();
-        b2Body* copy = world->CreateBody(&def);
-        for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
-            b2FixtureDef shape;
-            shape.shape = fixture->GetShape();
-            shape.density = fixture->GetDensity();
-            shape.friction = fixture->GetFriction();
-            shape.restitution = fixture->GetRestitution();
-            shape.isSensor = fixture->IsSensor();
-            shape.filter = fixture->GetFilterData();
-            copy->CreateFixture(&shape);
-        }
-        copy->SetLinearVelocity(body->GetLinearVelocity());
-    }
-    return world;
-}
-
+// Each iteration is one frame of the same field; the field is built once, before the
+// clock starts, so every figure covers kMeasuredFrames frames of one running game.
 void BM_GameplayFrame(benchmark::State& state)
 {
     const int balls = static_cast<int>(state.range(0));
-    Gameplayb2d* layer = nullptr;
-    std::unique_ptr<b2World> bare;
+    Gameplayb2d* layer = buildField(balls);
+    layer->resetStepMilliseconds();
     double frameSeconds = 0.0;
-    double bareSeconds = 0.0;
     double inPlay = 0.0;
-    int frame = 0;
+    int frames = 0;
     for (auto _ : state) {
-        if (frame % kFramesPerField == 0) {
-            state.PauseTiming();
-            layer = buildField(balls);
-            bare = bareWorld(layer);
-            state.ResumeTiming();
-        }
-        ++frame;
         const Clock::time_point start = Clock::now();
         layer->update(engine::Director::kFixedStep);
-        const Clock::time_point middle = Clock::now();
-        bare->Step(engine::Director::kFixedStep, SPPhysicsLayer::kVelocityIterations,
-                   SPPhysicsLayer::kPositionIterations);
-        bare->Step(engine::Director::kFixedStep, SPPhysicsLayer::kVelocityIterations,
-                   SPPhysicsLayer::kPositionIterations);
-        const Clock::time_point end = Clock::now();
-        const double gameplay = std::chrono::duration<double>(middle - start).count();
-        frameSeconds += gameplay;
-        bareSeconds += std::chrono::duration<double>(end - middle).count();
+        const double spent = std::chrono::duration<double>(Clock::now() - start).count();
+        frameSeconds += spent;
         inPlay += static_cast<double>(layer->getBalls().size());
-        state.SetIterationTime(gameplay);
+        ++frames;
+        state.SetIterationTime(spent);
     }
-    const double frames = static_cast<double>(frame);
-    state.counters["frame_ms"] = frames > 0 ? 1000.0 * frameSeconds / frames : 0.0;
-    state.counters["bare_box2d_ms"] = frames > 0 ? 1000.0 * bareSeconds / frames : 0.0;
-    state.counters["ratio"] = bareSeconds > 0 ? frameSeconds / bareSeconds : 0.0;
-    state.counters["balls_in_play"] = frames > 0 ? inPlay / frames : 0.0;
+    const double box2dMs = layer->getStepMilliseconds();
+    const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
+    state.counters["frame_ms"] = 1000.0 * frameSeconds / n;
+    state.counters["box2d_ms"] = box2dMs / n;
+    state.counters["ratio_to_box2d"] = box2dMs > 0.0 ? 1000.0 * frameSeconds / box2dMs : 0.0;
+    state.counters["balls_in_play"] = inPlay / n;
     engine::Director::getInstance()->reset();
     engine::TextureCache::getInstance().removeAllTextures();
 }
 
 }  // namespace
 
-BENCHMARK(BM_GameplayFrame)->Arg(51)->Arg(200)->Arg(1000)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameplayFrame)
+    ->Arg(51)
+    ->Arg(200)
+    ->Arg(1000)
+    ->ArgName("balls")
+    ->Iterations(kMeasuredFrames)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

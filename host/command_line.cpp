@@ -5,6 +5,7 @@
 
 #include <charconv>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 
 namespace {
@@ -48,7 +49,20 @@ std::string CommandLine::defaultDataDirectory()
 
 std::string CommandLine::defaultResourceDirectory()
 {
+    // An installed program keeps its resources in <prefix>/share/prismo beside <prefix>/bin;
+    // the build tree's program has none there and reads what the build made.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "prismo";
+        if (std::filesystem::is_directory(installed / "fonts", error)) return withSlash(installed.string());
+    }
     return withSlash(PRISMO_DEFAULT_RESOURCES);
+}
+
+std::string CommandLine::version()
+{
+    return std::string("prismo ") + PRISMO_VERSION + "\n";
 }
 
 std::string CommandLine::usage()
@@ -87,7 +101,7 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
         if (!applyOption(name, value, usedValue)) return false;
         if (inlineValue && !usedValue) return fail(name + " takes no value");
         if (usedValue && !inlineValue) ++i;
-        if (help_) return true;
+        if (help_ || version_) return true;
     }
     return true;
 }
@@ -109,6 +123,10 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
         help_ = true;
         return true;
     }
+    if (name == "--version") {
+        version_ = true;
+        return true;
+    }
     for (const Flag& flag : kFlags) {
         if (name == flag.name) {
             this->*flag.member = true;
@@ -124,7 +142,7 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
         {"--size", "WxH"},        {"--data-dir", "DIR"}, {"--resources", "DIR"},
         {"--frames", "N"},        {"--seed", "N"},       {"--script", "FILE"},
         {"--screenshot", "FILE"}, {"--report", "FILE"},  {"--ads", "ready|none|fail"},
-        {"--net", "on|off"},
+        {"--net", "on|off"},      {"--record", "FILE"},
     };
     const Valued* option = nullptr;
     for (const Valued& candidate : kValued)
@@ -183,6 +201,8 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
             screenshotFile_ = v;
         else if (name == "--report")
             reportFile_ = v;
+        else if (name == "--record")
+            recordFile_ = v;
     }
     return true;
 }

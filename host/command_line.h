@@ -22,6 +22,7 @@ public:
     const std::string& getError() const { return error_; }
     // --help was given: print `usage()` and stop.
     bool wantsHelp() const { return help_; }
+    bool wantsVersion() const { return version_; }
     static std::string usage();
 
     int getWidth() const { return width_; }
@@ -43,6 +44,8 @@ public:
     const std::string& getScriptFile() const { return scriptFile_; }
     const std::string& getScreenshotFile() const { return screenshotFile_; }
     const std::string& getReportFile() const { return reportFile_; }
+    // Where every input the program receives is written as an input script.
+    const std::string& getRecordFile() const { return recordFile_; }
     Ads getAds() const { return ads_; }
     bool isNetworkOn() const { return networkOn_; }
 
@@ -51,6 +54,8 @@ public:
     static std::string defaultDataDirectory();
     // The resources the build made (or installed) for this program.
     static std::string defaultResourceDirectory();
+    // "prismo <version>" and a newline, as --version prints it.
+    static std::string version();
 
 private:
     bool fail(const std::string& message);
@@ -58,6 +63,7 @@ private:
 
     std::string error_;
     bool help_ = false;
+    bool version_ = false;
     int width_ = 540;
     int height_ = 960;
     std::string dataDirectory_ = defaultDataDirectory();
@@ -72,6 +78,7 @@ private:
     std::string scriptFile_;
     std::string screenshotFile_;
     std::string reportFile_;
+    std::string recordFile_;
     Ads ads_ = Ads::READY;
     bool networkOn_ = true;
 };

@@ -26,6 +26,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "host/input_script.h"
+#include "host/script_recorder.h"
 
 using engine::Director;
 using Clock = std::chrono::steady_clock;
@@ -65,6 +66,7 @@ struct DesktopApp::Platform {
     engine::RefPtr<engine::SdlGLView> view;
     InputScript script;
     bool hasScript = false;
+    ScriptRecorder recorder;
     Clock::time_point nextFrame;
 };
 
@@ -78,6 +80,10 @@ int DesktopApp::main(const std::vector<std::string>& arguments,
     }
     if (options.wantsHelp()) {
         std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    if (options.wantsVersion()) {
+        std::fputs(CommandLine::version().c_str(), stdout);
         return 0;
     }
     DesktopApp app(std::move(options));
@@ -101,6 +107,7 @@ int DesktopApp::run()
         finish();
         status = failed_ ? 1 : 0;
     }
+    input_.setRecorder(nullptr);
     application_.reset();
     engine::UserDefault::destroyInstance();
     engine::AudioEngine::getInstance()->end();
@@ -132,9 +139,13 @@ bool DesktopApp::setUp(int& status)
         status = CommandLine::kUsageError;
         return false;
     }
+    // Without its pictures, fonts and sounds the game would only show a black window.
+    if (!std::filesystem::is_directory(resourceDirectory)) {
+        printError("prismo: no resources at " + resourceDirectory + " (--resources names them)");
+        status = 1;
+        return false;
+    }
     files.setResourceRoot(resourceDirectory);
-    if (!std::filesystem::is_directory(resourceDirectory))
-        engine::log("prismo: no resources at %s", resourceDirectory.c_str());
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
     engine::random::seed(seed_);
@@ -166,6 +177,16 @@ bool DesktopApp::setUp(int& status)
         return false;
     }
     director->setAnimationInterval(1.0 / 60.0);
+
+    if (!options_.getRecordFile().empty()) {
+        const engine::Size frame = director->getOpenGLView()->getFrameSize();
+        if (!platform_->recorder.open(options_.getRecordFile(), seed_, frame, [this] { return frame_; })) {
+            printError(platform_->recorder.getError());
+            status = 1;
+            return false;
+        }
+        input_.setRecorder(&platform_->recorder);
+    }
 
     if (!application_->applicationDidFinishLaunching()) {
         printError("prismo: the application did not start");
@@ -211,6 +232,11 @@ bool DesktopApp::openView()
         std::any_of(platform_->script.getEvents().begin(), platform_->script.getEvents().end(),
                     [](const ScriptEvent& e) { return e.kind == ScriptEvent::Kind::SCREENSHOT; });
     if (!view->isHeadless() && wantsScreenshots) view->setKeepLastFrame(true);
+    view->setTitle("Prismo");
+    view->setIcon(engine::FileUtils::getInstance().fullPathForFilename("icon.png"));
+    // A resized window scales the picture the game was laid out for, with black bars.
+    view->setDesignResolutionSize(view->getFrameSize().width, view->getFrameSize().height,
+                                  engine::ResolutionPolicy::SHOW_ALL);
     director->setOpenGLView(view.get());
     director->setRenderBackend(std::move(backend));
     platform_->view = view;
@@ -308,6 +334,7 @@ void DesktopApp::writeReport()
     report_.setField("renderer", std::string(director->getRenderer()->getBackend().getName()));
     report_.setField("width", static_cast<int>(pixels.width));
     report_.setField("height", static_cast<int>(pixels.height));
+    report_.setField("resources", engine::FileUtils::getInstance().getResourceRoot());
     if (reportFields_) reportFields_(report_);
     if (!engine::FileUtils::getInstance().writeStringToFile(report_.toJson(), options_.getReportFile())) {
         printError("prismo: cannot write the report " + options_.getReportFile());

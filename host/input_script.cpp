@@ -27,6 +27,8 @@ constexpr Word kWords[] = {
     {"move", Kind::MOVE, Word::POINT},
     {"up", Kind::UP, Word::POINT},
     {"key", Kind::KEY, Word::KEY_NAME},
+    {"keydown", Kind::KEY_DOWN, Word::KEY_NAME},
+    {"keyup", Kind::KEY_UP, Word::KEY_NAME},
     {"background", Kind::BACKGROUND, Word::NOTHING},
     {"foreground", Kind::FOREGROUND, Word::NOTHING},
     {"screenshot", Kind::SCREENSHOT, Word::PATH},
@@ -136,9 +138,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
                 for (const KeyName& key : kKeys)
                     if (arguments.size() == 1 && arguments[0] == key.name) event.key = key.code;
                 if (event.key == KeyCode::KEY_NONE)
-                    return fail(
-                        sourceName, lineNumber,
-                        "key needs one key name: back, tab, enter, space, menu, left, right, up or down");
+                    return fail(sourceName, lineNumber,
+                                name + " needs one key name: back, tab, enter, space, menu, left, right, up or down");
                 break;
             }
             case Word::PATH:
@@ -156,7 +157,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
         if (needsUp && pointerDown)
             return fail(sourceName, lineNumber, name + " while the touch is still down (an up is missing)");
         if (event.kind == Kind::DOWN) pointerDown = true;
-        if (event.kind == Kind::UP) pointerDown = false;
+        // Going to the background cancels the touch that is down.
+        if (event.kind == Kind::UP || event.kind == Kind::BACKGROUND) pointerDown = false;
         events_.push_back(std::move(event));
     }
     return true;
@@ -183,6 +185,12 @@ void InputScript::playInput(std::uint64_t frame, SdlInput& input)
                 break;
             case Kind::KEY:
                 input.pressKey(event.key);
+                break;
+            case Kind::KEY_DOWN:
+                input.key(event.key, true);
+                break;
+            case Kind::KEY_UP:
+                input.key(event.key, false);
                 break;
             case Kind::BACKGROUND:
                 input.enterBackground();

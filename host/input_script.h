@@ -12,7 +12,7 @@ class SdlInput;
 
 // One line of an input script.
 struct ScriptEvent {
-    enum class Kind { TAP, DOWN, MOVE, UP, KEY, BACKGROUND, FOREGROUND, SCREENSHOT, QUIT };
+    enum class Kind { TAP, DOWN, MOVE, UP, KEY, KEY_DOWN, KEY_UP, BACKGROUND, FOREGROUND, SCREENSHOT, QUIT };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::TAP;

@@ -6,7 +6,9 @@
 
 #include "engine/platform/application.h"
 #include "engine/platform/gl_view.h"
+#include "engine/platform/sdl_gl_view.h"
 #include "engine/scene/director.h"
+#include "host/script_recorder.h"
 
 using engine::Director;
 using engine::KeyCode;
@@ -14,6 +16,36 @@ using engine::Vec2;
 using TouchPhase = engine::EventDispatcher::TouchPhase;
 
 namespace {
+
+engine::Size frameSize()
+{
+    const engine::GLView* view = Director::getInstance()->getOpenGLView();
+    return view ? view->getFrameSize() : Director::getInstance()->getWinSize();
+}
+
+// Where a frame pixel is as fractions of the frame: how scripts point.
+Vec2 fractionOf(const Vec2& framePixel)
+{
+    const engine::Size frame = frameSize();
+    if (frame.width <= 0.f || frame.height <= 0.f) return Vec2();
+    return Vec2(framePixel.x / frame.width, framePixel.y / frame.height);
+}
+
+void toggleFullscreen(std::uint32_t windowId)
+{
+    SDL_Window* window = SDL_GetWindowFromID(windowId);
+    if (!window) return;
+    const bool full = (SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN) != 0;
+    SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+// The window was resized or went fullscreen: the view takes the new size and keeps
+// the game's picture letterboxed in its middle.
+void windowResized()
+{
+    auto* view = dynamic_cast<engine::SdlGLView*>(Director::getInstance()->getOpenGLView());
+    if (view) view->takeDrawableSize();
+}
 
 Vec2 toWorld(const Vec2& framePixel)
 {
@@ -73,9 +105,14 @@ Vec2 SdlInput::mousePixel(std::uint32_t windowId, int x, int y)
 
 Vec2 SdlInput::pixelAtFraction(float x, float y)
 {
-    const engine::GLView* view = Director::getInstance()->getOpenGLView();
-    const engine::Size frame = view ? view->getFrameSize() : Director::getInstance()->getWinSize();
+    const engine::Size frame = frameSize();
     return Vec2(x * frame.width, y * frame.height);
+}
+
+bool SdlInput::isFullscreenToggle(const SDL_KeyboardEvent& key)
+{
+    const SDL_Keycode code = key.keysym.sym;
+    return code == SDLK_F11 || ((code == SDLK_RETURN || code == SDLK_KP_ENTER) && (key.keysym.mod & KMOD_ALT));
 }
 
 int SdlInput::fingerTouchId(SDL_FingerID finger, bool create)
@@ -124,6 +161,11 @@ void SdlInput::handleEvent(const SDL_Event& event)
         case SDL_KEYDOWN:
         case SDL_KEYUP:
             if (event.key.repeat) break;
+            // The window's own business: the game never hears it.
+            if (isFullscreenToggle(event.key)) {
+                if (event.type == SDL_KEYDOWN) toggleFullscreen(event.key.windowID);
+                break;
+            }
             if (const KeyCode code = engineKey(event.key.keysym.sym); code != KeyCode::KEY_NONE)
                 key(code, event.type == SDL_KEYDOWN);
             break;
@@ -141,6 +183,9 @@ void SdlInput::handleEvent(const SDL_Event& event)
                     break;
                 case SDL_WINDOWEVENT_CLOSE:
                     close();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    windowResized();
                     break;
                 default:
                     break;
@@ -165,11 +210,15 @@ void SdlInput::queueTouch(TouchPhase phase, int id, const Vec2& world)
     Director::getInstance()->getEventDispatcher()->queueTouch(phase, id, world);
 }
 
+// Every pointer goes through fractions of the frame, as a script's does, so that a
+// recorded game and its replay hand the game the very same points.
 void SdlInput::touchDown(int id, const Vec2& framePixel)
 {
     if (isTouchDown(id)) return;
-    const Vec2 world = toWorld(framePixel);
+    const Vec2 fraction = fractionOf(framePixel);
+    const Vec2 world = toWorld(pixelAtFraction(fraction.x, fraction.y));
     touches_[id] = world;
+    if (recorder_ && id == kMouseTouchId) recorder_->touchDown(fraction);
     queueTouch(TouchPhase::BEGAN, id, world);
 }
 
@@ -177,7 +226,9 @@ void SdlInput::touchMove(int id, const Vec2& framePixel)
 {
     const auto found = touches_.find(id);
     if (found == touches_.end()) return;
-    found->second = toWorld(framePixel);
+    const Vec2 fraction = fractionOf(framePixel);
+    found->second = toWorld(pixelAtFraction(fraction.x, fraction.y));
+    if (recorder_ && id == kMouseTouchId) recorder_->touchMove(fraction);
     queueTouch(TouchPhase::MOVED, id, found->second);
 }
 
@@ -185,7 +236,9 @@ void SdlInput::touchUp(int id, const Vec2& framePixel)
 {
     if (!isTouchDown(id)) return;
     touches_.erase(id);
-    queueTouch(TouchPhase::ENDED, id, toWorld(framePixel));
+    const Vec2 fraction = fractionOf(framePixel);
+    if (recorder_ && id == kMouseTouchId) recorder_->touchUp(fraction);
+    queueTouch(TouchPhase::ENDED, id, toWorld(pixelAtFraction(fraction.x, fraction.y)));
 }
 
 void SdlInput::cancelTouches()
@@ -197,6 +250,7 @@ void SdlInput::cancelTouches()
 
 void SdlInput::key(KeyCode code, bool pressed)
 {
+    if (recorder_) recorder_->key(code, pressed);
     Director::getInstance()->getEventDispatcher()->queueKey(code, pressed);
 }
 
@@ -210,6 +264,7 @@ void SdlInput::enterBackground()
 {
     if (background_) return;
     background_ = true;
+    if (recorder_) recorder_->background();
     cancelTouches();
     if (engine::Application* application = engine::Application::getInstance())
         application->applicationDidEnterBackground();
@@ -219,12 +274,14 @@ void SdlInput::enterForeground()
 {
     if (!background_) return;
     background_ = false;
+    if (recorder_) recorder_->foreground();
     if (engine::Application* application = engine::Application::getInstance())
         application->applicationWillEnterForeground();
 }
 
 void SdlInput::close()
 {
+    if (recorder_ && !quit_) recorder_->quit();
     quit_ = true;
     if (closeNoticeSent_) return;
     closeNoticeSent_ = true;

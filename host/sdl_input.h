@@ -10,6 +10,8 @@
 #include "engine/input/event.h"
 #include "engine/input/event_dispatcher.h"
 
+class ScriptRecorder;
+
 // Turns the desktop's input into the engine's: the mouse and the fingers on a touch
 // screen become touches, Escape and Backspace the back key, minimising and restoring
 // the window the application's background and foreground, and closing it the host's
@@ -54,6 +56,12 @@ public:
     // What the host does when the window is closed, before the program quits.
     void setCloseNotice(CloseNotice notice) { closeNotice_ = std::move(notice); }
 
+    // Every input from now on is also written down (not owned; null stops it).
+    void setRecorder(ScriptRecorder* recorder) { recorder_ = recorder; }
+
+    // F11 and Alt+Enter: fullscreen on the desktop's own resolution, and back.
+    static bool isFullscreenToggle(const SDL_KeyboardEvent& key);
+
 private:
     static engine::Vec2 mousePixel(std::uint32_t windowId, int x, int y);
     void queueTouch(engine::EventDispatcher::TouchPhase phase, int id, const engine::Vec2& framePixel);
@@ -66,4 +74,5 @@ private:
     bool quit_ = false;
     bool closeNoticeSent_ = false;
     CloseNotice closeNotice_;
+    ScriptRecorder* recorder_ = nullptr;
 };

@@ -63,6 +63,8 @@ public:
     // Until one is set, the design size is the frame size (one point a pixel).
     void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);
     const Size& getDesignResolutionSize() const { return designSize_; }
+    // Whether a design size was set, rather than following the frame.
+    bool hasDesignResolution() const { return designSet_; }
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
 
     // The part of the design area that is on screen, in points.

@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <cstring>
 
@@ -96,7 +97,7 @@ bool SdlGLView::open()
     if (isOffscreenDriver()) headless_ = true;
 
     setContextAttributes();
-    Uint32 flags = SDL_WINDOW_OPENGL | (headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN);
+    Uint32 flags = SDL_WINDOW_OPENGL | (headless_ ? SDL_WINDOW_HIDDEN : SDL_WINDOW_SHOWN | SDL_WINDOW_RESIZABLE);
     window_ = SDL_CreateWindow(getViewName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, flags);
     if (!window_) {
@@ -117,6 +118,37 @@ bool SdlGLView::open()
     if (drawableWidth > 0 && drawableHeight > 0 && (drawableWidth != width || drawableHeight != height))
         setFrameSize(static_cast<float>(drawableWidth), static_cast<float>(drawableHeight));
     return true;
+}
+
+void SdlGLView::setTitle(const std::string& title)
+{
+    if (window_) SDL_SetWindowTitle(window_, title.c_str());
+}
+
+bool SdlGLView::setIcon(const std::string& pictureFile)
+{
+    // Nobody sees a headless window's icon.
+    if (!window_ || headless_) return false;
+    SDL_Surface* icon = IMG_Load(pictureFile.c_str());
+    if (!icon) {
+        log("SdlGLView: no window icon %s: %s", pictureFile.c_str(), IMG_GetError());
+        return false;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+    return true;
+}
+
+void SdlGLView::takeDrawableSize()
+{
+    if (!window_) return;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(window_, &width, &height);
+    if (width <= 0 || height <= 0) return;
+    // The game was laid out for the size it started at; a resize only scales it.
+    if (!hasDesignResolution())
+        setDesignResolutionSize(getFrameSize().width, getFrameSize().height, ResolutionPolicy::SHOW_ALL);
+    setFrameSize(static_cast<float>(width), static_cast<float>(height));
 }
 
 void SdlGLView::close()

@@ -47,6 +47,13 @@ public:
     // Keeps a copy of every frame at the swap, for a screenshot of a windowed run.
     void setKeepLastFrame(bool keep);
 
+    // The window's title bar text and its icon (a picture file); no-ops headless.
+    void setTitle(const std::string& title);
+    bool setIcon(const std::string& pictureFile);
+    // After a resize: the frame takes the window's drawable size, and the design size
+    // (fixed on the first resize at what the frame was) is fitted into it whole.
+    void takeDrawableSize();
+
 protected:
     SdlGLView(const std::string& name, const Size& frameSize, bool headless);
     ~SdlGLView() override;

@@ -46,6 +46,25 @@ Texture2D* Texture2D::createWithBackendTexture(TextureId name, int pixelsWide, i
     return texture;
 }
 
+Texture2D* Texture2D::createFrame(Texture2D* page, const Rect& pixelRect, SpriteMesh mesh)
+{
+    if (!page || page->page_ || pixelRect.size.width <= 0.f || pixelRect.size.height <= 0.f) return nullptr;
+    const float pw = static_cast<float>(page->pixelsWide_), ph = static_cast<float>(page->pixelsHigh_);
+    auto* texture = new Texture2D();
+    texture->page_ = page;
+    texture->backendSerial_ = page->backendSerial_;
+    texture->pixelsWide_ = static_cast<int>(pixelRect.size.width);
+    texture->pixelsHigh_ = static_cast<int>(pixelRect.size.height);
+    texture->premultipliedAlpha_ = page->premultipliedAlpha_;
+    texture->frameU_ = pixelRect.origin.x / pw;
+    texture->frameV_ = pixelRect.origin.y / ph;
+    texture->frameWidth_ = pixelRect.size.width / pw;
+    texture->frameHeight_ = pixelRect.size.height / ph;
+    if (!mesh.empty()) texture->mesh_ = std::make_unique<SpriteMesh>(std::move(mesh));
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D::~Texture2D()
 {
     // A handle of a backend that is gone went with it.
@@ -55,6 +74,7 @@ Texture2D::~Texture2D()
 
 TextureId Texture2D::getName() const
 {
+    if (page_) return page_->getName();
     return backendSerial_ == renderer().getBackendSerial() ? name_ : 0;
 }
 
@@ -72,6 +92,22 @@ Size Texture2D::getContentSize() const
 bool Texture2D::updateWithImage(const Image* image)
 {
     if (!image || image->isEmpty() || !getName()) return false;
+    if (page_) {
+        // New pixels for a packed picture must not land on its neighbours: it moves out
+        // into a texture of its own.
+        const TextureId name = renderer().getBackend().createTexture(image->getWidth(), image->getHeight(),
+                                                                     image->getData().data());
+        if (!name) return false;
+        page_ = nullptr;
+        mesh_.reset();
+        frameU_ = frameV_ = 0.f;
+        frameWidth_ = frameHeight_ = 1.f;
+        name_ = name;
+        pixelsWide_ = image->getWidth();
+        pixelsHigh_ = image->getHeight();
+        premultipliedAlpha_ = image->hasPremultipliedAlpha();
+        return true;
+    }
     renderer().getBackend().updateTexture(name_, image->getWidth(), image->getHeight(),
                                           image->getData().data());
     pixelsWide_ = image->getWidth();

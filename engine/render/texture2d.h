@@ -1,10 +1,13 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
+#include "engine/base/ref_ptr.h"
 #include "engine/render/render_types.h"
+#include "engine/render/sprite_mesh.h"
 
 namespace engine {
 
@@ -21,8 +24,24 @@ public:
     static Texture2D* createWithBackendTexture(TextureId texture, int pixelsWide, int pixelsHigh,
                                                bool premultipliedAlpha);
 
+    // One picture packed into a page of an atlas: it answers with its own pixel size and
+    // maps its texture coordinates into the page, whose handle it draws with. `mesh`, when
+    // not empty, is the outline worth drawing (fractions of the picture).
+    static Texture2D* createFrame(Texture2D* page, const Rect& pixelRect, SpriteMesh mesh);
+
     // The backend's handle; 0 once the renderer changed backend (the handle is gone).
     TextureId getName() const;
+    // The page a frame lives in, or null for a texture of its own.
+    Texture2D* getPage() const { return page_.get(); }
+    // The texture coordinate of the point at fraction (u, v) of the picture, from its
+    // top-left corner: the same numbers for a texture of its own, moved into the page for
+    // a frame.
+    Vec2 getTexCoord(float u, float v) const
+    {
+        return Vec2(frameU_ + u * frameWidth_, frameV_ + v * frameHeight_);
+    }
+    // The outline worth drawing, or null when the whole rectangle is.
+    const SpriteMesh* getMesh() const { return mesh_ ? mesh_.get() : nullptr; }
     int getPixelsWide() const { return pixelsWide_; }
     int getPixelsHigh() const { return pixelsHigh_; }
     Size getContentSizeInPixels() const;
@@ -36,6 +55,9 @@ protected:
     ~Texture2D() override;
 
 private:
+    RefPtr<Texture2D> page_;
+    std::unique_ptr<SpriteMesh> mesh_;
+    float frameU_ = 0.f, frameV_ = 0.f, frameWidth_ = 1.f, frameHeight_ = 1.f;
     TextureId name_ = 0;
     std::uint64_t backendSerial_ = 0;
     int pixelsWide_ = 0;

@@ -1,12 +1,20 @@
 #include "engine/render/texture_cache.h"
 
+#include <filesystem>
+
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/render/texture_atlas_index.h"
 #include "engine/scene/director.h"
 
 namespace engine {
+
+struct TextureCache::Atlas {
+    std::string directory;
+    TextureAtlasIndex index;
+};
 
 TextureCache& TextureCache::getInstance()
 {
@@ -37,6 +45,7 @@ Texture2D* TextureCache::addImage(const std::string& filename)
     }
     const std::string key = keyFor(filename);
     if (const auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+    if (Texture2D* frame = frameFor(key)) return frame;
     Image* image = Image::create();
     if (!image->initWithImageFile(filename)) return nullptr;  // the image logged the name
     Texture2D* texture = Texture2D::createWithImage(image);
@@ -66,6 +75,82 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
+const TextureCache::Atlas* TextureCache::atlasIn(const std::string& directory)
+{
+    if (const auto it = atlases_.find(directory); it != atlases_.end()) return it->second.get();
+    std::shared_ptr<Atlas> atlas;
+    const std::string path = directory + TextureAtlasIndex::kFileName;
+    std::error_code error;
+    if (std::filesystem::is_regular_file(path, error)) {
+        atlas = std::make_shared<Atlas>();
+        atlas->directory = directory;
+        if (!atlas->index.parse(FileUtils::getInstance().getStringFromFile(path))) {
+            log("TextureCache: \"%s\" is not an atlas index; its pictures load one by one", path.c_str());
+            atlas.reset();
+        }
+    }
+    atlases_[directory] = atlas;
+    return atlas.get();
+}
+
+void TextureCache::setAtlasesEnabled(bool enabled)
+{
+    if (enabled == atlasesEnabled_) return;
+    atlasesEnabled_ = enabled;
+    textures_.clear();
+}
+
+Texture2D* TextureCache::frameFor(const std::string& path)
+{
+    if (!atlasesEnabled_ || path.empty() || path[0] != '/') return nullptr;
+    // The picture's own folder and those above it, nearest first, as far as the resource root.
+    const std::string& root = FileUtils::getInstance().getResourceRoot();
+    std::size_t slash = path.rfind('/');
+    while (slash != std::string::npos) {
+        const std::string directory = path.substr(0, slash + 1);
+        if (const Atlas* atlas = atlasIn(directory)) {
+            const auto it = atlas->index.frames.find(path.substr(slash + 1));
+            if (it == atlas->index.frames.end()) return nullptr;
+            const TextureAtlasIndex::Frame& frame = it->second;
+            const std::string pagePath = directory + atlas->index.pages[frame.page];
+            Texture2D* page = nullptr;
+            if (const auto p = textures_.find(pagePath); p != textures_.end()) {
+                page = p->second.get();
+            } else {
+                Image* image = Image::create();
+                if (!image->initWithImageFile(pagePath)) return nullptr;
+                page = Texture2D::createWithImage(image);
+                if (!page) return nullptr;
+                textures_[pagePath] = page;
+            }
+            Texture2D* texture = Texture2D::createFrame(page, frame.rect, frame.mesh);
+            if (texture) textures_[path] = texture;
+            return texture;
+        }
+        // Outside the resources only the picture's own folder is looked at.
+        if (slash == 0 || root.empty() || directory.size() <= root.size() ||
+            directory.compare(0, root.size(), root) != 0)
+            break;
+        slash = path.rfind('/', slash - 1);
+    }
+    return nullptr;
+}
+
+Texture2D* TextureCache::getWhiteFrame()
+{
+    const FileUtils& files = FileUtils::getInstance();
+    for (const std::string& searchPath : files.getSearchPaths()) {
+        std::string base =
+            searchPath.empty() || searchPath[0] != '/' ? files.getResourceRoot() + searchPath : searchPath;
+        if (!base.empty() && base.back() != '/') base += '/';
+        const std::string key = base + kWhiteFrameName;
+        dropStale();
+        if (const auto it = textures_.find(key); it != textures_.end()) return it->second.get();
+        if (Texture2D* frame = frameFor(key)) return frame;
+    }
+    return nullptr;
+}
+
 void TextureCache::removeTexture(Texture2D* texture)
 {
     for (auto it = textures_.begin(); it != textures_.end();) {
@@ -83,17 +168,26 @@ void TextureCache::removeTextureForKey(const std::string& key)
 
 void TextureCache::removeUnusedTextures()
 {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->getReferenceCount() == 1)
-            it = textures_.erase(it);
-        else
-            ++it;
+    // A page is unused once its last frame has gone, which may be later in the same pass.
+    bool removed = true;
+    while (removed) {
+        removed = false;
+        for (auto it = textures_.begin(); it != textures_.end();) {
+            if (it->second->getReferenceCount() == 1) {
+                it = textures_.erase(it);
+                removed = true;
+            } else {
+                ++it;
+            }
+        }
     }
 }
 
 void TextureCache::removeAllTextures()
 {
     textures_.clear();
+    // The next run may use other resources.
+    atlases_.clear();
 }
 
 std::size_t TextureCache::getTextureCount() const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 
 #include "engine/base/ref_ptr.h"
@@ -12,7 +13,9 @@ namespace engine {
 class Image;
 
 // One texture per picture file, shared by everything that shows it. Keys are the files'
-// full paths, so two names for one file share a texture.
+// full paths, so two names for one file share a texture. A picture that the build packed
+// into an atlas (its folder, or a folder above it, holds an atlas index) comes back as
+// its frame of the atlas page, still asked for and keyed by its own file name.
 class TextureCache {
 public:
     static TextureCache& getInstance();
@@ -31,6 +34,16 @@ public:
     void removeAllTextures();
     std::size_t getTextureCount() const;
 
+    // A frame of opaque white texels on the first atlas page of the search paths, for
+    // plain rectangles to share the pictures' batch; null when no atlas has one.
+    Texture2D* getWhiteFrame();
+    // Whether pictures come from the atlases (on by default); off, every picture loads
+    // from its own file, as a frame before packing would draw it.
+    void setAtlasesEnabled(bool enabled);
+    bool isAtlasesEnabled() const { return atlasesEnabled_; }
+    // The name under which the packer puts that frame.
+    static constexpr const char* kWhiteFrameName = "__white.png";
+
     TextureCache(const TextureCache&) = delete;
     TextureCache& operator=(const TextureCache&) = delete;
 
@@ -39,9 +52,17 @@ private:
     std::string keyFor(const std::string& filename) const;
     // Textures of a backend that was replaced are of no use: forget them.
     void dropStale() const;
+    // The frame of the picture at `path` in an atlas, made on first use; null when no
+    // atlas holds it.
+    Texture2D* frameFor(const std::string& path);
+    struct Atlas;
+    const Atlas* atlasIn(const std::string& directory);
 
     mutable std::map<std::string, RefPtr<Texture2D>> textures_;
     mutable std::uint64_t backendSerial_ = 0;
+    // Atlas indexes by folder (with a trailing slash); null where a folder has none.
+    std::map<std::string, std::shared_ptr<const Atlas>> atlases_;
+    bool atlasesEnabled_ = true;
 };
 
 }  // namespace engine

@@ -1,6 +1,8 @@
 #include "engine/scene/layer.h"
 
 #include "engine/render/renderer.h"
+#include "engine/render/texture2d.h"
+#include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 
 namespace engine {
@@ -72,14 +74,21 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, std:
     if (displayedOpacity_ == 0) return;
     const Color4B color(displayedColor_, displayedOpacity_);
     const float w = contentSize_.width, h = contentSize_.height;
-    Quad quad;
-    quad.bl = {Vec2(0.f, 0.f), color, Vec2()};
-    quad.br = {Vec2(w, 0.f), color, Vec2()};
-    quad.tl = {Vec2(0.f, h), color, Vec2()};
-    quad.tr = {Vec2(w, h), color, Vec2()};
     Material material;
     material.program = program::kColor;
     material.blend = blendFunc_;
+    Vec2 white;
+    // A white texel of the atlas gives the same colour and keeps the batch going.
+    if (Texture2D* frame = TextureCache::getInstance().getWhiteFrame()) {
+        material.texture = frame->getName();
+        material.program = program::kTextureColor;
+        white = frame->getTexCoord(0.5f, 0.5f);
+    }
+    Quad quad;
+    quad.bl = {Vec2(0.f, 0.f), color, white};
+    quad.br = {Vec2(w, 0.f), color, white};
+    quad.tl = {Vec2(0.f, h), color, white};
+    quad.tr = {Vec2(w, h), color, white};
     renderer.addQuad(quad, transform, material, getGlobalZOrder());
 }
 

@@ -64,7 +64,9 @@ void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform,
 {
     const Size& original = rect_.size;
     const Size& size = getContentSize();
-    if (original.width <= 0.f || original.height <= 0.f || size.width <= 0.f || size.height <= 0.f) return;
+    if (original.width <= 0.f || original.height <= 0.f || size.width <= 0.f || size.height <= 0.f ||
+        isInvisibleAtThisOpacity())
+        return;
 
     const Rect insets = effectiveInsets();
     // Caps in points, shrunk together when the size is smaller than both caps.

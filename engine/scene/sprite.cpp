@@ -1,5 +1,7 @@
 #include "engine/scene/sprite.h"
 
+#include <cmath>
+
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
@@ -129,7 +131,8 @@ void Sprite::updateQuad()
     quad_.tr.position = Vec2(w, h);
 
     float left = 0.f, right = 1.f, top = 0.f, bottom = 1.f;
-    if (texture_ && texture_->getPixelsWide() > 0 && texture_->getPixelsHigh() > 0) {
+    const bool textured = texture_ && texture_->getPixelsWide() > 0 && texture_->getPixelsHigh() > 0;
+    if (textured) {
         // The rectangle is in points; texture coordinates count pixels from the top-left.
         const float scale = Director::getInstance()->getContentScaleFactor();
         const float pw = static_cast<float>(texture_->getPixelsWide());
@@ -138,6 +141,22 @@ void Sprite::updateQuad()
         right = (rect_.origin.x + rect_.size.width) * scale / pw;
         top = rect_.origin.y * scale / ph;
         bottom = (rect_.origin.y + rect_.size.height) * scale / ph;
+        // A packed picture's coordinates lie inside its atlas page.
+        const Vec2 topLeft = texture_->getTexCoord(left, top);
+        const Vec2 bottomRight = texture_->getTexCoord(right, bottom);
+        left = topLeft.x;
+        top = topLeft.y;
+        right = bottomRight.x;
+        bottom = bottomRight.y;
+    } else if (!program_) {
+        // A plain rectangle takes its colour from a white texel of the atlas, so that it
+        // batches with the pictures on the one program.
+        white_ = TextureCache::getInstance().getWhiteFrame();
+        if (white_) {
+            const Vec2 centre = white_->getTexCoord(0.5f, 0.5f);
+            left = right = centre.x;
+            top = bottom = centre.y;
+        }
     }
     if (flippedX_) std::swap(left, right);
     if (flippedY_) std::swap(top, bottom);
@@ -145,6 +164,23 @@ void Sprite::updateQuad()
     quad_.br.texCoord = Vec2(right, bottom);
     quad_.tl.texCoord = Vec2(left, top);
     quad_.tr.texCoord = Vec2(right, top);
+
+    // The outline of a packed picture, when the sprite shows all of it.
+    meshVertices_.clear();
+    meshIndices_ = nullptr;
+    const SpriteMesh* mesh = textured ? texture_->getMesh() : nullptr;
+    const Size whole = textured ? texture_->getContentSize() : Size();
+    if (mesh && rect_.origin.x == 0.f && rect_.origin.y == 0.f &&
+        std::abs(rect_.size.width - whole.width) < 1e-3f &&
+        std::abs(rect_.size.height - whole.height) < 1e-3f) {
+        meshVertices_.reserve(mesh->points.size());
+        for (const Vec2& p : mesh->points) {
+            const float sx = flippedX_ ? 1.f - p.x : p.x;
+            const float sy = flippedY_ ? p.y : 1.f - p.y;
+            meshVertices_.push_back(Vertex{Vec2(sx * w, sy * h), Color4B(), texture_->getTexCoord(p.x, p.y)});
+        }
+        meshIndices_ = mesh;
+    }
     updateColor();
 }
 
@@ -157,6 +193,18 @@ void Sprite::updateColor()
         color.b = static_cast<std::uint8_t>(color.b * displayedOpacity_ / 255);
     }
     quad_.bl.color = quad_.br.color = quad_.tl.color = quad_.tr.color = color;
+    for (Vertex& v : meshVertices_) v.color = color;
+}
+
+bool Sprite::isInvisibleAtThisOpacity() const
+{
+    if (displayedOpacity_ != 0 || program_) return false;
+    // Blending then adds nothing to what is below: the colour is scaled by an alpha of
+    // zero (or was premultiplied by it), and the destination is kept.
+    const bool sourceVanishes =
+        blendFunc_.src == blend::kSrcAlpha || (blendFunc_.src == blend::kOne && opacityModifyRGB_);
+    const bool destinationKept = blendFunc_.dst == blend::kOneMinusSrcAlpha || blendFunc_.dst == blend::kOne;
+    return sourceVanishes && destinationKept;
 }
 
 Vec2 Sprite::getTexCoordAt(float u, float v) const
@@ -170,13 +218,22 @@ Material Sprite::getMaterial() const
     Material material;
     material.texture = texture_ ? texture_->getName() : 0;
     material.program = getProgram();
+    if (!texture_ && !program_ && white_) {
+        material.texture = white_->getName();
+        material.program = program::kTextureColor;
+    }
     material.blend = blendFunc_;
     return material;
 }
 
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
 {
-    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f) return;
+    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f || isInvisibleAtThisOpacity()) return;
+    if (meshIndices_) {
+        renderer.addTriangles(meshVertices_.data(), meshVertices_.size(), meshIndices_->indices.data(),
+                              meshIndices_->indices.size(), transform, getMaterial(), getGlobalZOrder());
+        return;
+    }
     renderer.addQuad(quad_, transform, getMaterial(), getGlobalZOrder());
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/render/render_command.h"
+#include "engine/render/sprite_mesh.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -68,6 +70,9 @@ protected:
 
     void updateColor() override;
     void updateQuad();
+    // Whether drawing now would leave every pixel as it is (an opacity of zero under a
+    // blend that keeps the destination): then nothing is queued.
+    bool isInvisibleAtThisOpacity() const;
 
     RefPtr<Texture2D> texture_;
     Rect rect_;
@@ -77,6 +82,11 @@ protected:
     ProgramId program_ = 0;
     bool opacityModifyRGB_ = true;
     Quad quad_;
+    // The packed picture's outline in the sprite's own space, drawn instead of the quad.
+    std::vector<Vertex> meshVertices_;
+    const SpriteMesh* meshIndices_ = nullptr;
+    // Where a plain rectangle takes its white from.
+    RefPtr<Texture2D> white_;
 };
 
 }  // namespace engine

@@ -225,27 +225,23 @@ void CustomMotionStreak::draw(engine::Renderer& renderer, const engine::AffineTr
                               std::uint32_t /*flags*/)
 {
     if (pointCount < 2 || !texture) return;
-    // The strip is copied in world space now, so the command owns all it draws.
-    std::vector<engine::Vertex> strip(static_cast<std::size_t>(pointCount) * 2);
-    for (std::size_t i = 0; i < strip.size(); ++i) {
-        strip[i].position = transform.apply(vertices[i]);
-        strip[i].color = colors[i];
-        strip[i].texCoord = texCoords[i];
+    // The ribbon joins the shared batch as triangles: a packed tail picture lies on the
+    // same atlas page as the balls, so trails need no draw call of their own.
+    const std::size_t count = static_cast<std::size_t>(pointCount) * 2;
+    ribbon.resize(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        ribbon[i].position = vertices[i];
+        ribbon[i].color = colors[i];
+        ribbon[i].texCoord = texture->getTexCoord(texCoords[i].x, texCoords[i].y);
+    }
+    ribbonIndices.clear();
+    for (std::size_t i = 0; i + 2 < count; i += 2) {
+        for (std::uint16_t k : {0, 1, 2, 1, 3, 2}) ribbonIndices.push_back(static_cast<std::uint16_t>(i + k));
     }
     engine::Material material;
     material.texture = texture->getName();
     material.program = engine::program::kTextureColor;
     material.blend = blendFunc;
-    engine::CustomCommand command;
-    command.transform = transform;
-    command.func = [strip = std::move(strip), material](engine::Renderer& r, engine::RenderBackend&,
-                                                        const engine::AffineTransform&) {
-        engine::DrawBatch batch;
-        batch.vertices = strip.data();
-        batch.vertexCount = strip.size();
-        batch.primitive = engine::Primitive::TriangleStrip;
-        batch.material = material;
-        r.submit(batch);
-    };
-    renderer.addCustom(std::move(command), getGlobalZOrder());
+    renderer.addTriangles(ribbon.data(), ribbon.size(), ribbonIndices.data(), ribbonIndices.size(), transform,
+                          material, getGlobalZOrder());
 }

@@ -84,6 +84,9 @@ private:
     int maxPoints = 0;
     int pointCount = 0;
     int texCoordsBuiltFor = 0;
+    // What the last draw queued, kept to spare an allocation a frame.
+    std::vector<engine::Vertex> ribbon;
+    std::vector<std::uint16_t> ribbonIndices;
     bool started = false;
     bool fastMode = true;
     engine::Vec2 tracked;

@@ -83,6 +83,11 @@ public:
     static double getStepAccumulator() { return step_accumulator; }
     static void setStepAccumulator(double seconds) { step_accumulator = seconds; }
 
+    // Milliseconds Box2D has spent inside this layer's world steps, by its own clock:
+    // what the benchmarks hold the game's frame against.
+    double getStepMilliseconds() const { return step_milliseconds; }
+    void resetStepMilliseconds() { step_milliseconds = 0.0; }
+
 protected:
     SPPhysicsLayer() = default;
     ~SPPhysicsLayer() override;
@@ -98,6 +103,8 @@ private:
     void syncBody(b2Body* body, SPPhysicsSprite* sprite);
     void dispatch(std::deque<SPPhysicsContact>& queue, bool begin);
     void destroyBodies(const std::vector<b2Body*>& bodies);
+
+    double step_milliseconds = 0.0;
 
     static double step_accumulator;
     static bool debug_draw_for_new_layers;

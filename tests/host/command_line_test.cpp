@@ -112,6 +112,9 @@ TEST(CommandLine, GoodOptionsAreRead)
          }},
         {{"--help", "--bogus"}, [](auto& o) { return o.wantsHelp(); }},
         {{"-h"}, [](auto& o) { return o.wantsHelp(); }},
+        {{"--version", "--bogus"}, [](auto& o) { return o.wantsVersion() && !o.wantsHelp(); }},
+        {{"--record", "game.txt"}, [](auto& o) { return o.getRecordFile() == "game.txt"; }},
+        {{"--record=a.txt", "--record", "b.txt"}, [](auto& o) { return o.getRecordFile() == "b.txt"; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));

@@ -20,6 +20,8 @@ TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines)
                      "150 up 1 0\n"
                      "200 key back\n"
                      "200 key enter\n"
+                     "210 keydown space\n"
+                     "230 keyup space\n"
                      "260 background\n"
                      "300 foreground\n"
                      "310 screenshot shots/after resume.png\n"
@@ -41,10 +43,12 @@ TEST(InputScript, ReadsEveryEventWithCommentsAndBlankLines)
         {150, Kind::UP, 1.f, 0.f, engine::KeyCode::KEY_NONE, "", 6},
         {200, Kind::KEY, 0.f, 0.f, engine::KeyCode::KEY_BACK, "", 7},
         {200, Kind::KEY, 0.f, 0.f, engine::KeyCode::KEY_ENTER, "", 8},
-        {260, Kind::BACKGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 9},
-        {300, Kind::FOREGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 10},
-        {310, Kind::SCREENSHOT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "shots/after resume.png", 11},
-        {400, Kind::QUIT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 12},
+        {210, Kind::KEY_DOWN, 0.f, 0.f, engine::KeyCode::KEY_SPACE, "", 9},
+        {230, Kind::KEY_UP, 0.f, 0.f, engine::KeyCode::KEY_SPACE, "", 10},
+        {260, Kind::BACKGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 11},
+        {300, Kind::FOREGROUND, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 12},
+        {310, Kind::SCREENSHOT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "shots/after resume.png", 13},
+        {400, Kind::QUIT, 0.f, 0.f, engine::KeyCode::KEY_NONE, "", 14},
     };
     ASSERT_EQ(script.getEvents().size(), std::size(expected));
     for (std::size_t i = 0; i < std::size(expected); ++i) {
@@ -83,6 +87,8 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
         {"20 key", "key needs one key name"},
         {"20 key jump", "key needs one key name"},
         {"20 key back enter", "key needs one key name"},
+        {"20 keydown", "keydown needs one key name"},
+        {"20 keyup f11", "keyup needs one key name"},
         {"20 quit now", "quit takes nothing after it"},
         {"20 background 3", "background takes nothing after it"},
         {"20 screenshot", "screenshot needs a file name"},
@@ -113,6 +119,16 @@ TEST(InputScript, PointerMustComeUpBeforeGoingDownAgain)
         EXPECT_NE(script.getError().find("script:2: "), std::string::npos) << script.getError();
         EXPECT_NE(script.getError().find("still down"), std::string::npos) << script.getError();
     }
+}
+
+TEST(InputScript, GoingToTheBackgroundLiftsThePointer)
+{
+    // The background cancels the touch that is down, so the next touch starts afresh.
+    InputScript script;
+    EXPECT_TRUE(script.parse("1 down 0.1 0.1\n2 background\n3 foreground\n4 down 0.2 0.2\n5 up 0.2 0.2\n"))
+        << script.getError();
+    EXPECT_FALSE(script.parse("1 down 0.1 0.1\n2 background\n3 up 0.1 0.1\n"));
+    EXPECT_NE(script.getError().find("up without a touch down"), std::string::npos) << script.getError();
 }
 
 TEST(InputScript, LoadReadsAFileAndNamesOneItCannotRead)

@@ -23,6 +23,7 @@ class RecordingBackend : public engine::NullBackend {
 public:
     struct Draw {
         std::vector<engine::Vertex> vertices;
+        std::size_t indexCount;
         engine::Primitive primitive;
         engine::Material material;
     };
@@ -35,7 +36,7 @@ public:
     {
         NullBackend::draw(batch);
         draws.push_back({std::vector<engine::Vertex>(batch.vertices, batch.vertices + batch.vertexCount),
-                         batch.primitive, batch.material});
+                         batch.indexCount, batch.primitive, batch.material});
     }
     std::vector<Draw> draws;
 };
@@ -96,7 +97,7 @@ TEST_F(CustomMotionStreakTest, AFadeOfAThirdOfASecondHoldsTwentyPoints)
     EXPECT_LE(tail, head - 16.f * 5.f);
 }
 
-TEST_F(CustomMotionStreakTest, DrawsOneTriangleStripWithItsBlendFunctionAndTexture)
+TEST_F(CustomMotionStreakTest, DrawsItsRibbonAsTrianglesWithItsBlendFunctionAndTexture)
 {
     CustomMotionStreak* streak = addStreak();
     const engine::BlendFunc additive{engine::blend::kOne, engine::blend::kOneMinusSrcAlpha};
@@ -106,7 +107,9 @@ TEST_F(CustomMotionStreakTest, DrawsOneTriangleStripWithItsBlendFunctionAndTextu
 
     ASSERT_EQ(backend->draws.size(), 1u);
     const RecordingBackend::Draw& draw = backend->draws[0];
-    EXPECT_EQ(draw.primitive, engine::Primitive::TriangleStrip);
+    EXPECT_EQ(draw.primitive, engine::Primitive::Triangles);
+    // Two triangles for each segment between consecutive points.
+    EXPECT_EQ(draw.indexCount, 6u * (streak->getPointCount() - 1));
     EXPECT_EQ(draw.material.blend, additive);
     EXPECT_EQ(draw.material.texture, texture->getName());
     EXPECT_EQ(draw.vertices.size(), 2u * streak->getPointCount());

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "engine/base/geometry.h"
+#include "engine/input/event.h"
+
+// Writes every input the program receives as an input script, by frame, so that
+// `prismo --seed N --script FILE` replays the same game: a game played by hand that
+// shows a fault can be handed over as one small file. Points are written as fractions
+// of the frame with enough digits that they read back as the very same numbers.
+class ScriptRecorder {
+public:
+    using FrameSource = std::function<std::uint64_t()>;
+
+    // Opens (and truncates) the file and writes the header with the seed and size;
+    // false when the file cannot be written.
+    bool open(const std::string& path, std::uint32_t seed, const engine::Size& frameSize, FrameSource frame);
+    bool isOpen() const { return out_.is_open(); }
+    const std::string& getError() const { return error_; }
+
+    void touchDown(const engine::Vec2& fraction) { point("down", fraction); }
+    void touchMove(const engine::Vec2& fraction) { point("move", fraction); }
+    void touchUp(const engine::Vec2& fraction) { point("up", fraction); }
+    void key(engine::KeyCode code, bool pressed);
+    void background() { line("background"); }
+    void foreground() { line("foreground"); }
+    void quit() { line("quit"); }
+
+    // The script's name of a key, or null for a key scripts cannot name.
+    static const char* keyName(engine::KeyCode code);
+
+private:
+    void point(const char* what, const engine::Vec2& fraction);
+    void line(const std::string& event);
+
+    std::ofstream out_;
+    std::string error_;
+    FrameSource frame_;
+};
