@@ -2,9 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
+#include "game/app/game.h"
+#include "game/screens/coins_ammount_sprite.h"
+#include "game/screens/hud_layer.h"
 #include "game/ui/sp_button.h"
 #include "tests/game/screens/screen_fixture.h"
 
@@ -108,4 +114,72 @@ TEST_F(GameLayerTest, TheSharedPiecesAreBuiltOnceWhereScreensExpectThem)
     EXPECT_EQ(bg->getLocalZOrder(), 0);
     EXPECT_EQ(layer->getContainer()->getLocalZOrder(), 1);
     EXPECT_EQ(title->getLocalZOrder(), 2);
+}
+
+TEST_F(GameLayerTest, AGemBurstCreditsFirstThenCountsUpOneGemAtATime)
+{
+    struct Case {
+        int before;
+        int reward;
+    };
+    for (const Case c : {Case{0, 100}, Case{250, 20}}) {
+        SCOPED_TRACE(testing::Message() << c.before << " + " << c.reward);
+        scene()->removeAllChildren();
+        Game::addCoins(-Game::getCoins() + c.before);
+
+        GameLayer* main = GameLayer::create();
+        scene()->addChild(main);
+        HudLayer* hud = HudLayer::create();
+        main->addChild(hud, 3);
+        CoinsAmmountSprite* counter = CoinsAmmountSprite::createWithHeight(0.04f * 960.f);
+        counter->setLabelOnRight(true);
+        counter->setPosition(450.f, 0.97f * 960.f);
+        main->addChild(counter, 140);
+        hud->setCoinsSprite(counter);
+        hud->refresh_coins(0.f, 0);
+        step();
+
+        main->animate_coins_reward(c.reward, hud);
+        // The reward is stored before a single gem has arrived.
+        EXPECT_EQ(Game::getCoins(), c.before + c.reward);
+        EXPECT_EQ(counter->getCoinsLabel()->getString(), std::to_string(c.before));
+        const auto flying = [main] {
+            int count = 0;
+            for (engine::Node* child : main->getChildren()) count += child->getLocalZOrder() == 999;
+            return count;
+        };
+        EXPECT_EQ(flying(), c.reward);
+
+        // Frame by frame the counter shows the old balance plus one per gem landed,
+        // so even from nothing it counts 1, 2, 3 ... and never jumps ahead.
+        bool sawPartial = false;
+        for (int frame = 0; frame < 90; ++frame) {
+            step();
+            const int landed = c.reward - flying();
+            const int value = std::stoi(counter->getCoinsLabel()->getString());
+            if (landed < c.reward) {
+                EXPECT_EQ(value, c.before + landed) << "frame " << frame;
+                sawPartial = sawPartial || landed > 0;
+            } else {
+                EXPECT_EQ(value, Game::getCoins()) << "frame " << frame;
+            }
+        }
+        EXPECT_TRUE(sawPartial);
+        EXPECT_EQ(flying(), 0);
+        EXPECT_EQ(counter->getCoinsLabel()->getString(), std::to_string(c.before + c.reward));
+    }
+}
+
+// The main scene may be replaced while gems fly; the reward is already stored.
+TEST_F(GameLayerTest, ABurstCutShortLosesNothing)
+{
+    GameLayer* main = GameLayer::create();
+    scene()->addChild(main);
+    HudLayer* hud = HudLayer::create();
+    main->addChild(hud, 3);
+    main->animate_coins_reward(100, hud);
+    step(10);
+    main->removeFromParent();
+    step(90);
+    EXPECT_EQ(Game::getCoins(), 100);
 }

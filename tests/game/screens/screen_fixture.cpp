@@ -9,6 +9,7 @@
 #include "engine/scene/scene.h"
 #include "game/platform/native_helper.h"
 #include "game/platform/sound_director.h"
+#include "game/shop/shop_manager.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 
 namespace prismo::test {
@@ -22,6 +23,10 @@ void ScreenFixture::SetUp()
     engine::FileUtils::getInstance().setWritablePath(dir.str());
     if (!useBuiltGameResources())
         GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+
+    // The shop's owned skins come from this test's own directory, even when an
+    // earlier test of the process made the manager.
+    ShopManager::getInstance()->preload();
 
     auto backend = std::make_unique<engine::NullAudioBackend>();
     audio = backend.get();
