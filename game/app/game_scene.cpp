@@ -229,6 +229,8 @@ void GameScene::add_touch_routing()
 bool GameScene::onTouchBegan(engine::Touch* touch, engine::Event* event)
 {
     if (!gameplay) return false;
+    // A finger whose last touch was cancelled (the app left) starts afresh.
+    platformTouches.erase(touch->getId());
     const float y = touch->getStartLocation().y;
     const float height = getContentSize().height;
     if (y < kTouchStripShare * height || y > (1.f - kTouchStripShare) * height) return true;

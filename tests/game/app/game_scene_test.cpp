@@ -88,10 +88,17 @@ TEST_F(MainSceneTest, TouchesStartingInTheTopOrBottomStripNeitherStartTheGameNor
     EXPECT_TRUE(gameplay()->getState().is_started);
     EXPECT_NE(platformX(), x);
 
-    // During play as well: a drag along the bottom margin leaves the platform be.
+    // During play as well: a drag along the bottom margin leaves the platform be,
+    // also when the finger's last touch on the field was cut short by the app leaving.
     const float moved = platformX();
     dragAt(0.02f);
     EXPECT_FLOAT_EQ(platformX(), moved);
+    touch(Phase::BEGAN, engine::Vec2(0.5f * kViewSize.width, 0.5f * kViewSize.height));
+    touch(Phase::CANCELLED, engine::Vec2(0.5f * kViewSize.width, 0.5f * kViewSize.height));
+    step(5);
+    const float cancelled = platformX();
+    dragAt(0.02f);
+    EXPECT_FLOAT_EQ(platformX(), cancelled);
 }
 
 TEST_F(MainSceneTest, TheFirstTouchOnTheFieldTurnsTheMenuIntoTheGame)
