@@ -32,13 +32,13 @@ class MainSceneTest : public MainSceneFixture {
 protected:
     static float platformX() { return gameplay()->getPlatform()->getPositionX(); }
 
-    // A drag across the screen at a height (a fraction of the screen from the bottom).
-    void dragAt(float y)
+    // A drag across the screen at a height (fractions of the screen from the bottom left).
+    void dragAt(float y, float from = 0.3f, float to = 0.7f)
     {
-        touch(Phase::BEGAN, engine::Vec2(0.3f * kViewSize.width, y * kViewSize.height));
-        touch(Phase::MOVED, engine::Vec2(0.7f * kViewSize.width, y * kViewSize.height));
+        touch(Phase::BEGAN, engine::Vec2(from * kViewSize.width, y * kViewSize.height));
+        touch(Phase::MOVED, engine::Vec2(to * kViewSize.width, y * kViewSize.height));
         step(5);
-        touch(Phase::ENDED, engine::Vec2(0.7f * kViewSize.width, y * kViewSize.height));
+        touch(Phase::ENDED, engine::Vec2(to * kViewSize.width, y * kViewSize.height));
     }
 
     // A game in progress with `score`, as the gameplay layer keeps it.
@@ -90,15 +90,20 @@ TEST_F(MainSceneTest, TouchesStartingInTheTopOrBottomStripNeitherStartTheGameNor
 
     // During play as well: a drag along the bottom margin leaves the platform be,
     // also when the finger's last touch on the field was cut short by the app leaving.
+    dragAt(0.5f, 0.7f, 0.4f);
     const float moved = platformX();
-    dragAt(0.02f);
-    EXPECT_FLOAT_EQ(platformX(), moved);
+    for (const auto& [from, to] : {std::pair{0.5f, 0.2f}, std::pair{0.5f, 0.8f}}) {
+        dragAt(0.02f, from, to);
+        EXPECT_FLOAT_EQ(platformX(), moved);
+    }
     touch(Phase::BEGAN, engine::Vec2(0.5f * kViewSize.width, 0.5f * kViewSize.height));
     touch(Phase::CANCELLED, engine::Vec2(0.5f * kViewSize.width, 0.5f * kViewSize.height));
     step(5);
     const float cancelled = platformX();
-    dragAt(0.02f);
-    EXPECT_FLOAT_EQ(platformX(), cancelled);
+    for (const auto& [from, to] : {std::pair{0.5f, 0.2f}, std::pair{0.5f, 0.8f}}) {
+        dragAt(0.02f, from, to);
+        EXPECT_FLOAT_EQ(platformX(), cancelled);
+    }
 }
 
 TEST_F(MainSceneTest, TheFirstTouchOnTheFieldTurnsTheMenuIntoTheGame)
