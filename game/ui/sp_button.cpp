@@ -4,7 +4,6 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_touch.h"
 #include "engine/input/touch.h"
-#include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "game/app/space_director.h"
 #include "game/platform/sound_director.h"
@@ -40,13 +39,12 @@ SPButton::SPButton() : clickSound(SoundDirector::fullSoundPath(SoundDirector::gS
     };
     // A cancelled touch counts as lifted where it was last seen.
     listener->onTouchCancelled = listener->onTouchEnded;
-    engine::Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener,
-                                                                                                  this);
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, this);
 }
 
 SPButton::~SPButton()
 {
-    engine::Director::getInstance()->getEventDispatcher()->removeEventListenersForTarget(this);
+    getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
 SPButton* SPButton::createWithSize(const engine::Size& size)
