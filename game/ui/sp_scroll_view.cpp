@@ -30,6 +30,7 @@ constexpr float kRubberBand = 0.00035f;
 constexpr float kRubberBandMax = 1000.f;
 constexpr float kSpringBackRate = 22.5f;
 constexpr float kGlideRate = 0.035f;
+constexpr float kSpringBackDone = 0.01f;
 constexpr int kIndicatorFadeTag = 1;
 const engine::Color3B kIndicatorColor(252, 178, 43);
 
@@ -232,6 +233,21 @@ void SPScrollView::scrollToHeight(float y)
     inertionPoint = Vec2();
 }
 
+Vec2 SPScrollView::clampToLimits(Vec2 raw) const
+{
+    if (isDirectionVertical())
+        raw.y = std::clamp(raw.y, getMaxTop(), std::max(getMaxTop(), getMaxBottom()));
+    else
+        raw.x = std::clamp(raw.x, std::min(getMaxLeft(), getMaxRight()), getMaxLeft());
+    return raw;
+}
+
+float SPScrollView::springBackRemaining(const Vec2& raw) const
+{
+    const Vec2 home = clampToLimits(raw);
+    return isDirectionVertical() ? raw.y - home.y : raw.x - home.x;
+}
+
 bool SPScrollView::isShownInTree() const
 {
     for (const engine::Node* node = this; node; node = node->getParent())
@@ -374,6 +390,12 @@ void SPScrollView::update(float dt)
         }
 
         if (sprang) {
+            // The spring-back only ever halves its way home; within a hundredth of a point
+            // the content is home, and what little glide was left is spent.
+            if (std::fabs(springBackRemaining(raw)) < kSpringBackDone) {
+                raw = clampToLimits(raw);
+                inertionPoint = Vec2();
+            }
             trackingNode->setPosition(raw);
             setContainerPosition(raw);
         } else {

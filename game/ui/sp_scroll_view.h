@@ -182,6 +182,10 @@ protected:
 
     // True when the view and every ancestor are visible.
     bool isShownInTree() const;
+    // The raw position brought inside the limits along the view's axis.
+    engine::Vec2 clampToLimits(engine::Vec2 raw) const;
+    // How far the raw position is beyond a limit along the axis (0 inside).
+    float springBackRemaining(const engine::Vec2& raw) const;
 
 private:
     void updateIndicator(float dt);

@@ -151,7 +151,10 @@ TEST_F(ScrollViewTest, ADragFromTheTopLimitReleasedBeyondItSpringsBackWithoutGli
     up();
     EXPECT_NEAR(view->getInertionPoint().y, (2.f * 100.f + 0.5f) * 3.75f, 1e-2f);
     settle();
-    EXPECT_NEAR(containerY(), kTop, 0.5f);
+    // Home exactly, with nothing left to glide.
+    EXPECT_EQ(containerY(), kTop);
+    EXPECT_EQ(rawY(), kTop);
+    EXPECT_EQ(view->getInertionPoint(), Vec2());
 }
 
 TEST_F(ScrollViewTest, AGlideOfTwoPointsOrLessStopsAtOnce)
