@@ -1,0 +1,164 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref_ptr.h"
+#include "engine/io/user_default.h"
+#include "engine/render/image.h"
+#include "engine/scene/label.h"
+#include "engine/scene/scene.h"
+#include "game/app/game.h"
+#include "game/app/space_director.h"
+#include "game/screens/exit_layer.h"
+#include "game/screens/game_over_layer.h"
+#include "game/screens/pause_layer.h"
+#include "game/screens/settings_layer.h"
+#include "game/screens/tutorial_layer.h"
+#include "game/ui/sp_button.h"
+#include "tests/game/gameplay/playfield_fixture.h"
+#include "tests/support/gl_fixture.h"
+
+namespace {
+
+using prismo::test::colorNear;
+
+// Under every screen: a plain blue field, so the backdrop's darkening can be measured.
+const engine::Color3B kField(40, 120, 200);
+
+class OverlayRenderTest : public prismo::test::GlFixture {
+protected:
+    engine::Size viewSize() const override { return engine::Size(540.f, 960.f); }
+    void SetUp() override
+    {
+        GlFixture::SetUp();
+        engine::UserDefault::destroyInstance();
+        SpaceDirector::destroyInstance();
+        if (!prismo::test::useBuiltGameResources()) {
+            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+        }
+        scene()->addChild(prismo::test::plainRect(0.f, 0.f, 540.f, 960.f, kField), -10);
+    }
+    void TearDown() override
+    {
+        engine::UserDefault::destroyInstance();
+        SpaceDirector::destroyInstance();
+        GlFixture::TearDown();
+    }
+
+    // Pixels near `color` in a box around a node's place on screen.
+    int countNear(const engine::Node* node, const engine::Color4B& color, int tolerance = 6)
+    {
+        const engine::Rect box = node->getParent()->getNodeToWorldTransform().apply(node->getBoundingBox());
+        int count = 0;
+        for (int y = static_cast<int>(box.getMinY()) + 1; y < static_cast<int>(box.getMaxY()); ++y) {
+            for (int x = static_cast<int>(box.getMinX()) + 1; x < static_cast<int>(box.getMaxX()); ++x) {
+                if (x < 0 || y < 0 || x >= 540 || y >= 960) continue;
+                if (colorNear(pixelAt(x, y), color, tolerance)) ++count;
+            }
+        }
+        return count;
+    }
+
+    // With PRISMO_SCREENSHOT_DIR set, the frame is kept there to be looked at.
+    void keepScreenshot(const std::string& name)
+    {
+        const char* folder = std::getenv("PRISMO_SCREENSHOT_DIR");
+        if (!folder || !*folder) return;
+        std::vector<std::uint8_t> rgba;
+        int width = 0;
+        int height = 0;
+        ASSERT_TRUE(view()->readPixels(rgba, width, height));
+        engine::RefPtr<engine::Image> image(engine::Image::create());
+        ASSERT_TRUE(image->initWithRawData(std::move(rgba), width, height, true));
+        EXPECT_TRUE(image->saveToFile(std::string(folder) + "/" + name + ".png", false));
+    }
+
+    // The field dimmed by a backdrop of `color` at `opacity`.
+    static engine::Color4B dimmed(const engine::Color3B& color, int opacity)
+    {
+        const auto mix = [opacity](int top, int under) {
+            return static_cast<std::uint8_t>((top * opacity + under * (255 - opacity) + 127) / 255);
+        };
+        return engine::Color4B(mix(color.r, kField.r), mix(color.g, kField.g), mix(color.b, kField.b), 255);
+    }
+};
+
+}  // namespace
+
+TEST_F(OverlayRenderTest, GameOverDimsTheFieldUnderTheScoresAndButtons)
+{
+    Game::setScore(2480, 0);
+    GameOverLayer* layer = GameOverLayer::create();
+    scene()->addChild(layer, 2);
+    layer->animateOnEnter(GameOverInfo{2480, 2480});
+    step(60);
+    keepScreenshot("game_over");
+
+    EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 153)));
+    EXPECT_GT(countNear(layer->scoreLabel, engine::Color4B(255, 255, 255, 255)), 200);
+    EXPECT_GT(countNear(layer->bestLabel, engine::Color4B(254, 221, 51, 255)), 50);
+    // The play button is drawn where it stands, not the dimmed field.
+    const engine::Color4B field = dimmed(engine::Color3B::BLACK, 153);
+    const engine::Rect play =
+        layer->getContainer()->getNodeToWorldTransform().apply(layer->playButton->getBoundingBox());
+    EXPECT_FALSE(
+        colorNear(pixelAt(static_cast<int>(play.getMidX()), static_cast<int>(play.getMidY())), field, 8));
+}
+
+TEST_F(OverlayRenderTest, PauseDarkensTheFieldAlmostToBlackUnderItsTitle)
+{
+    PauseLayer* layer = PauseLayer::create();
+    scene()->addChild(layer, 110);
+    layer->animateOnEnter();
+    step(30);
+    keepScreenshot("pause");
+
+    EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 232)));
+    EXPECT_GT(countNear(layer->pauseTitle, engine::Color4B(255, 255, 255, 255)), 200);
+    const engine::Rect resume = layer->resumeButton->getBoundingBox();
+    EXPECT_FALSE(colorNear(pixelAt(static_cast<int>(resume.getMidX()), static_cast<int>(resume.getMidY())),
+                           dimmed(engine::Color3B::BLACK, 232), 8));
+}
+
+TEST_F(OverlayRenderTest, SettingsShowTheGreyStripUnderTheSeparatorAndTheWhiteTitle)
+{
+    SettingsLayer* layer = SettingsLayer::create();
+    scene()->addChild(layer, 150);
+    layer->animateOnEnter();
+    step(30);
+    keepScreenshot("settings");
+
+    EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B(15, 15, 15), 238)));
+    EXPECT_TRUE(colorNear(pixelAt(20, 10), engine::Color4B(78, 78, 78, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(520, 10), engine::Color4B(78, 78, 78, 255)));
+    EXPECT_GT(countNear(layer->getTitleLabel(), engine::Color4B(255, 255, 255, 255)), 100);
+    EXPECT_GT(countNear(layer->playMoreLabel, engine::Color4B(255, 255, 255, 255)), 20);
+}
+
+TEST_F(OverlayRenderTest, TheTutorialCoversTheFieldWithItsPicture)
+{
+    TutorialLayer* layer = TutorialLayer::create();
+    scene()->addChild(layer, 160);
+    step(30);
+    keepScreenshot("tutorial");
+
+    EXPECT_TRUE(colorNear(pixelAt(5, 5), engine::Color4B(15, 15, 15, 255)));
+    EXPECT_TRUE(colorNear(pixelAt(535, 955), engine::Color4B(15, 15, 15, 255)));
+    const engine::Rect picture =
+        layer->getContainer()->getNodeToWorldTransform().apply(layer->tutorialPicture->getBoundingBox());
+    EXPECT_NEAR(0.65f * layer->getContainer()->getContentSize().height, picture.size.height, 0.5f);
+}
+
+TEST_F(OverlayRenderTest, TheQuitQuestionStandsOverANearlyBlackScreen)
+{
+    ExitLayer* layer = ExitLayer::create();
+    scene()->addChild(layer, 9999);
+    step(30);
+    keepScreenshot("exit");
+
+    EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 250)));
+    EXPECT_GT(countNear(layer->questionLabel, engine::Color4B(255, 255, 255, 255)), 200);
+}
