@@ -428,6 +428,8 @@ void SPCollectionView::onTouchMoved(engine::Touch* touch, engine::Event* event)
 
 void SPCollectionView::onTouchEnded(engine::Touch* touch, engine::Event* event)
 {
+    // The delegate's answer to a tap may close the screen that holds this view.
+    const engine::RefPtr<SPCollectionView> self(this);
     SPScrollView::onTouchEnded(touch, event);
     inteligentTouchEnded(touch);
     if (paging) swipeToNextPage(touch);
