@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_mouse_scroll.h"
 #include "engine/io/file_utils.h"
@@ -295,6 +297,37 @@ TEST_F(ScrollViewTest, TheMouseWheelGlidesTheContentOverTheViewOnly)
     wheel({270.f, 500.f}, 20.f);
     settle();
     EXPECT_NEAR(containerY(), kTop, 0.5f);
+}
+
+// Writes down what the view tells it.
+class Listener : public SPScrollViewEventsDelegate, public SPScrollViewContainerDelegate {
+public:
+    void scrollViewTouchBegan(SPScrollView*, engine::Touch*) override { heard += "began "; }
+    void scrollViewTouchMoved(SPScrollView*, engine::Touch*) override { heard += "moved "; }
+    void scrollViewTouchEnded(SPScrollView*, engine::Touch*) override { heard += "ended "; }
+    void scrollViewTapped(SPScrollView*, engine::Touch*) override { heard += "tapped "; }
+    void scrollViewContainerMoved(SPScrollView*, const Vec2& position) override { lastPosition = position; }
+    std::string heard;
+    Vec2 lastPosition;
+};
+
+TEST_F(ScrollViewTest, TheListenersHearTapsDragsAndEveryMoveOfTheContent)
+{
+    Listener listener;
+    view->setScrollViewEventsDelegate(&listener);
+    view->setScollViewContainerDelegate(&listener);
+    down({270.f, 500.f});
+    up();
+    EXPECT_EQ(listener.heard, "began ended tapped ");
+
+    listener.heard.clear();
+    down({270.f, 500.f});
+    moveBy(40.f);
+    up();
+    EXPECT_EQ(listener.heard, "began moved ended ");
+    EXPECT_EQ(listener.lastPosition, Vec2(0.f, kTop + 40.f));
+    step(3);
+    EXPECT_EQ(listener.lastPosition, view->getContainer()->getPosition());
 }
 
 }  // namespace
