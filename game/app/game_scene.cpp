@@ -172,6 +172,8 @@ void GameScene::add_hud()
     addChild(hud, kZHud);
     if (SPButton* pause = hud->getPauseButton())
         pause->setVoidTouchDownCallback([this] { didSelect_gameplay_pause(); });
+    if (SPButton* shop = hud->getShopButton())
+        shop->setVoidTouchDownCallback([this] { didSelect_menu_customize(); });
     if (AdditionalBallsButton* extra = hud->getAdditionalBallsButton())
         extra->setVoidTouchDownCallback([this] { didSelect_menu_additional_balls(); });
 }
@@ -355,6 +357,8 @@ void GameScene::onKeyReleased(engine::KeyCode key)
         didSelect_settings_back();
     } else if (pauseLayer) {
         didSelect_pause_continue();
+    } else if (shopLayer) {
+        didSelect_back_shop();
     } else if (is_playing()) {
         didSelect_gameplay_pause();
     } else if (gameOverLayer) {

@@ -28,6 +28,7 @@ class HudLayer;
 class PauseLayer;
 class SPButton;
 class SettingsLayer;
+class ShopLayer;
 class TutorialLayer;
 
 // The main scene's layer and the controller of everything the player sees: the
@@ -130,6 +131,8 @@ public:
     void share(int type);
 
     // Shop commands (game_scene_shop.cpp).
+    void didSelect_menu_customize();
+    void didSelect_back_shop();
     void didSelect_shop_video();
     // Credits `count` gems at once and flies them into the gem counter.
     void video_reward(int count);
@@ -147,6 +150,7 @@ public:
     ContinueLayer* getContinueLayer() const { return continueLayer; }
     ExitLayer* getExitLayer() const { return exitLayer; }
     SettingsLayer* getSettingsLayer() const { return settingsLayer; }
+    ShopLayer* getShopLayer() const { return shopLayer; }
     SPButton* getSettingsButton() const { return settingsButton; }
     CoinsAmmountSprite* getCoinsCounter() const { return coinsCounter; }
     // The loading screen of the process's first build, while it is up.
@@ -187,6 +191,7 @@ private:
     ContinueLayer* continueLayer = nullptr;
     ExitLayer* exitLayer = nullptr;
     SettingsLayer* settingsLayer = nullptr;
+    ShopLayer* shopLayer = nullptr;
     SPButton* settingsButton = nullptr;
     CoinsAmmountSprite* coinsCounter = nullptr;
 

@@ -27,6 +27,7 @@
 #include "game/screens/pause_layer.h"
 #include "game/screens/settings_layer.h"
 #include "game/screens/tutorial_layer.h"
+#include "game/shop/shop_layer.h"
 #include "game/storage/game_save_manager.h"
 #include "game/storage/sp_user_default.h"
 #include "game/ui/sp_button.h"
@@ -256,6 +257,7 @@ void GameScene::ad_video_didchange_state(WATCH_VIDEO_TYPE type, WATCH_VIDEO_STAT
     switch (state) {
         case VIDEO_STATE_AVAILABLE:
             // Only the shop's video button follows availability; no fetch on this report.
+            if (shopLayer) shopLayer->refresh_video_reward_button();
             break;
         case VIDEO_STATE_COMPLETED:
             later([this, type] {

@@ -1,5 +1,5 @@
-// The main scene's side of the shop: the video that pays gems, the gem burst,
-// and every ball taking the skin the player picks.
+// The main scene's side of the shop: opening and closing it, the video that pays
+// gems, the gem burst, and every ball taking the skin the player picks.
 #include "engine/action/actions.h"
 #include "game/app/game_scene.h"
 #include "game/gameplay/gameplayb2d.h"
@@ -7,12 +7,32 @@
 #include "game/platform/analytics_logger.h"
 #include "game/platform/sound_director.h"
 #include "game/screens/hud_layer.h"
+#include "game/shop/shop_layer.h"
 
 namespace {
 
 constexpr int kShopVideoGems = 100;
 
 }  // namespace
+
+void GameScene::didSelect_menu_customize()
+{
+    // One shop at a time: a second tap while it is open does nothing.
+    if (shopLayer) return;
+    ShopLayer* layer = ShopLayer::create();
+    if (!layer) return;
+    addChild(layer, kZShop);
+    shopLayer = layer;
+    layer->setBackCallback([this] { didSelect_back_shop(); });
+    layer->setVideoCallback([this] { didSelect_shop_video(); });
+}
+
+void GameScene::didSelect_back_shop()
+{
+    dismiss(shopLayer);
+    // The shop button's pulse follows the balance and the skins still locked.
+    if (hud) hud->refresh_shop_button_state();
+}
 
 void GameScene::didSelect_shop_video()
 {
