@@ -16,6 +16,7 @@
 #include "game/screens/pause_layer.h"
 #include "game/screens/settings_layer.h"
 #include "game/screens/tutorial_layer.h"
+#include "game/shop/shop_layer.h"
 #include "game/ui/sp_button.h"
 #include "host/sdl_input.h"
 
@@ -140,6 +141,11 @@ void AutoplayPlayer::play()
     if (SettingsLayer* settings = main->getSettingsLayer()) {
         lift();
         if (framesOn("settings") >= kReadFrames) tap(settings->getBackButton());
+        return;
+    }
+    if (ShopLayer* shop = main->getShopLayer()) {
+        lift();
+        if (framesOn("shop") >= kReadFrames) tap(shop->getBackButton());
         return;
     }
     if (ContinueLayer* offer = main->getContinueLayer()) {

@@ -95,9 +95,10 @@ TEST_F(AutoplayPlayerTest, ResumesASavedGameAndClosesWhatIsInItsWay)
     launch(4);
     ASSERT_TRUE(untilMenu());
     ASSERT_EQ(GameScreenState::screen(), "paused");
+    main()->didSelect_menu_customize();
     main()->didSelect_menu_settings();
     main()->showExitLayer();
-    ASSERT_EQ(GameScreenState::overlays(), (std::vector<std::string>{"pause", "settings", "exit"}));
+    ASSERT_EQ(GameScreenState::overlays(), (std::vector<std::string>{"pause", "shop", "settings", "exit"}));
     ASSERT_TRUE(playUntil("playing", 20 * 60)) << GameScreenState::screen();
     EXPECT_TRUE(GameScreenState::overlays().empty());
 }
