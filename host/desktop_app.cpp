@@ -264,6 +264,7 @@ void DesktopApp::loop()
         const std::uint64_t drawnBefore = renderer.getFramesRendered();
         director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed
         const bool drawn = renderer.getFramesRendered() != drawnBefore;
+        if (frameDone_) frameDone_(frame);
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
                             stats.drawCalls, stats.vertices);

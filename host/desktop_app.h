@@ -28,6 +28,8 @@ public:
     // Input the program makes itself (the autoplay player), given each frame after
     // the window's and the script's input and before the frame runs.
     using FrameInput = std::function<void(std::uint64_t frame)>;
+    // Told when a frame has run, before the next one's input.
+    using FrameDone = std::function<void(std::uint64_t frame)>;
 
     // The whole program from its arguments (those after its name): reads the options,
     // lets `configure` plug the game in, runs, and returns the exit status. A bad
@@ -43,6 +45,7 @@ public:
     void setApplicationFactory(ApplicationFactory factory) { applicationFactory_ = std::move(factory); }
     void setReportFields(ReportFields fields) { reportFields_ = std::move(fields); }
     void setFrameInput(FrameInput input) { frameInput_ = std::move(input); }
+    void setFrameDone(FrameDone done) { frameDone_ = std::move(done); }
     // The host's close notice: runs when the window is closed (or the script quits),
     // before the program stops.
     void setCloseNotice(SdlInput::CloseNotice notice) { input_.setCloseNotice(std::move(notice)); }
@@ -75,6 +78,7 @@ private:
     ApplicationFactory applicationFactory_;
     ReportFields reportFields_;
     FrameInput frameInput_;
+    FrameDone frameDone_;
     SdlInput input_;
     FrameReport report_;
     std::uint32_t seed_ = 0;
