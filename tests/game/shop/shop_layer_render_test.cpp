@@ -56,20 +56,6 @@ protected:
         SpaceDirector::destroyInstance();
     }
 
-    void keepScreenshot(const std::string& name)
-    {
-        std::vector<std::uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(view()->readPixels(rgba, w, h));
-        engine::RefPtr<engine::Image> image(engine::Image::create());
-        ASSERT_TRUE(image->initWithRawData(rgba, w, h, false));
-        const std::filesystem::path own = writableDir().path() / name;
-        ASSERT_TRUE(image->saveToFile(own.string(), false));
-        if (const char* keep = std::getenv("PRISMO_SCREENSHOT_DIR"))
-            std::filesystem::copy_file(own, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-
     // Pixels of the last frame in the world rectangle that are not the shop's backdrop.
     int countNotBackdrop(const Rect& area) const
     {
