@@ -52,11 +52,11 @@ void makeUnreadable(Unreadable kind, const fs::path& path, const std::string& go
     }
 }
 
-UnprivilegedScope::UnprivilegedScope(const fs::path& directory) : directory_(directory)
+UnprivilegedScope::UnprivilegedScope(const fs::path& directory, fs::perms permissions) : directory_(directory)
 {
-    if (::geteuid() != 0) return;
     before_ = fs::status(directory_).permissions();
-    fs::permissions(directory_, fs::perms::all);
+    fs::permissions(directory_, permissions);
+    if (::geteuid() != 0) return;
     const uid_t nobody = 65534;
     dropped_ = ::setegid(nobody) == 0 && ::seteuid(nobody) == 0;
     EXPECT_TRUE(dropped_) << "cannot run as nobody";
@@ -68,10 +68,8 @@ UnprivilegedScope::~UnprivilegedScope()
         EXPECT_EQ(::seteuid(0), 0);
         EXPECT_EQ(::setegid(0), 0);
     }
-    if (::geteuid() == 0) {
-        std::error_code ignored;
-        fs::permissions(directory_, before_, ignored);
-    }
+    std::error_code ignored;
+    fs::permissions(directory_, before_, ignored);
 }
 
 }  // namespace prismo::test

@@ -31,11 +31,13 @@ const std::vector<UnreadableCase>& unreadableCases();
 void makeUnreadable(Unreadable kind, const std::filesystem::path& path, const std::string& goodContent);
 
 // While it lives, the process runs with the effective user "nobody" when it runs
-// as root, so that file permissions apply; the directory given is opened to every
-// user meanwhile. A no-op for an ordinary user.
+// as root, so that file permissions apply; the directory given gets `permissions`
+// meanwhile (by default open to every user). As an ordinary user only the
+// permissions change.
 class UnprivilegedScope {
 public:
-    explicit UnprivilegedScope(const std::filesystem::path& directory);
+    explicit UnprivilegedScope(const std::filesystem::path& directory,
+                               std::filesystem::perms permissions = std::filesystem::perms::all);
     ~UnprivilegedScope();
     UnprivilegedScope(const UnprivilegedScope&) = delete;
     UnprivilegedScope& operator=(const UnprivilegedScope&) = delete;
