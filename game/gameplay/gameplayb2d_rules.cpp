@@ -30,7 +30,6 @@ constexpr float kStep = engine::Director::kFixedStep;
 constexpr float kPtm = SPPhysicsLayer::PTM_RATIO;
 constexpr const char* kLabelFont = "fonts/Comfortaa-Bold.ttf";
 // Lost balls lying on the floor as bodies; older ones are put away one a frame.
-constexpr std::size_t kMaxLostBodies = Gameplayb2d::kMaxLostBodies;
 constexpr float kLostAngularDamping = 0.5f;
 constexpr int kInfoLabelZOrder = 99;
 constexpr int kSparkZOrder = 10;
