@@ -6,10 +6,12 @@ namespace engine {
 
 namespace {
 
+// Never destroyed: the stores write their last changes from exit handlers and the
+// destructors of other statics, which may run after this one's would have.
 std::vector<SaveOutcomes::Failure>& failing()
 {
-    static std::vector<SaveOutcomes::Failure> files;
-    return files;
+    static auto* files = new std::vector<SaveOutcomes::Failure>();
+    return *files;
 }
 
 }  // namespace
