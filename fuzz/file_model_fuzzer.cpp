@@ -5,6 +5,7 @@
 #include <rapidjson/writer.h>
 
 #include <cmath>
+#include <limits>
 
 #include "engine/base/ref_ptr.h"
 #include "fuzz/support/fuzz_support.h"
@@ -38,12 +39,14 @@ bool isAscii(const std::string& text)
 }
 
 // Equal documents; a double may come back one unit in the last place off, since
-// the store parses with the reader's default (fast, not exact) number reading.
+// the store parses with the reader's default (fast, not exact) number reading, and
+// an infinity (a number beyond a double's range in the file) as the largest double.
 bool same(const rapidjson::Value& a, const rapidjson::Value& b)
 {
     if (a.IsDouble() || b.IsDouble()) {
         if (!a.IsNumber() || !b.IsNumber()) return false;
-        const double x = a.GetDouble(), y = b.GetDouble();
+        double x = a.GetDouble(), y = b.GetDouble();
+        if (std::isinf(x)) x = std::copysign(std::numeric_limits<double>::max(), x);
         return x == y || std::fabs(x - y) <= 4e-16 * std::fmax(std::fabs(x), std::fabs(y));
     }
     if (a.GetType() != b.GetType()) return false;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/io/file_utils.h"
@@ -207,6 +208,29 @@ TEST_F(SPFileModelTest, AFileThatCannotBeReadIsNoDamageAndIsNeverReplaced)
         const auto failures = engine::SaveOutcomes::failures();
         ASSERT_EQ(failures.size(), 1u);
         EXPECT_EQ(failures[0].path, path("zembla0"));
+    }
+}
+
+TEST_F(SPFileModelTest, ANumberBeyondADoublesRangeIsSavedAsOneThatLoadsAgain)
+{
+    // The reader makes an infinity of such a number; JSON has none, and a writer that
+    // stopped there left half a file, which the next start called damaged.
+    for (const bool enciphered : {false, true}) {
+        const std::string text =
+            R"({"coins":999999999999920041e308,"chances":[-999999999999920041e308,2.5],"name":"x"})";
+        writeFile(path("data"), enciphered ? SPEncryption::encryptString(text) : text);
+        engine::RefPtr<SPFileModel> model = open("data", enciphered);
+        ASSERT_TRUE(model->getDocument().HasMember("coins"));
+        EXPECT_TRUE(model->save());
+
+        prismo::test::LogCapture log;
+        engine::RefPtr<SPFileModel> again = open("data", enciphered);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+        const rapidjson::Document& document = again->getDocument();
+        ASSERT_TRUE(document.HasMember("name") && document["chances"].IsArray());
+        EXPECT_EQ(document["coins"].GetDouble(), std::numeric_limits<double>::max());
+        EXPECT_EQ(document["chances"][0].GetDouble(), -std::numeric_limits<double>::max());
+        EXPECT_EQ(document["chances"][1].GetDouble(), 2.5);
     }
 }
 
