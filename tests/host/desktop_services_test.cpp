@@ -134,6 +134,23 @@ TEST(DesktopGameServicesTest, AFailedWriteKeepsTheBestInMemoryAndLogsOnce)
     EXPECT_EQ(log.count("could not write"), 1);
 }
 
+TEST(DesktopAnalyticsLoggerTest, AFifoOrADirectoryInPlaceOfTheLogNeitherBlocksNorBreaks)
+{
+    for (const auto kind : {prismo::test::Unreadable::FIFO, prismo::test::Unreadable::DIRECTORY,
+                            prismo::test::Unreadable::LINK_TO_DEVICE}) {
+        prismo::test::TempDir dir;
+        prismo::test::makeUnreadable(kind, dir.path() / "analytics.jsonl", "");
+        const auto type = std::filesystem::symlink_status(dir.path() / "analytics.jsonl").type();
+        prismo::test::LogCapture log;
+        DesktopAnalyticsLogger logger(dir.str());
+        logger.initialize();
+        logger.logEvent("GAME_OVER", "SCORE", "0-100", 0);  // returns at once, nobody reading
+        logger.logEvent("GAME_OVER", "SCORE", "0-100", 0);
+        EXPECT_EQ(log.count("analytics: could not append to"), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(dir.path() / "analytics.jsonl").type(), type);
+    }
+}
+
 TEST(DesktopAnalyticsLoggerTest, AppendsOneJsonLinePerEvent)
 {
     prismo::test::TempDir dir;
