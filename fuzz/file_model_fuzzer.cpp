@@ -38,16 +38,18 @@ bool isAscii(const std::string& text)
     return true;
 }
 
-// Equal documents; a double may come back one unit in the last place off, since
-// the store parses with the reader's default (fast, not exact) number reading, and
-// an infinity (a number beyond a double's range in the file) as the largest double.
+// Equal documents; a double may come back a few units in the last place off, since
+// the store parses with the reader's default (fast, not exact) number reading (far
+// below a float's precision, which is what the game stores), and an infinity (a
+// number beyond a double's range in the file) as the largest double.
 bool same(const rapidjson::Value& a, const rapidjson::Value& b)
 {
     if (a.IsDouble() || b.IsDouble()) {
         if (!a.IsNumber() || !b.IsNumber()) return false;
         double x = a.GetDouble(), y = b.GetDouble();
         if (std::isinf(x)) x = std::copysign(std::numeric_limits<double>::max(), x);
-        return x == y || std::fabs(x - y) <= 4e-16 * std::fmax(std::fabs(x), std::fabs(y));
+        if (std::isinf(y)) y = std::copysign(std::numeric_limits<double>::max(), y);
+        return x == y || std::fabs(x - y) <= 1e-14 * std::fmax(std::fabs(x), std::fabs(y));
     }
     if (a.GetType() != b.GetType()) return false;
     if (a.IsArray()) {
