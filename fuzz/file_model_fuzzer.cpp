@@ -2,13 +2,13 @@
 // file holds, loading gives an object, and what a save writes loads back the same.
 #include <rapidjson/document.h>
 #include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 
 #include <cmath>
 #include <limits>
 
 #include "engine/base/ref_ptr.h"
 #include "fuzz/support/fuzz_support.h"
+#include "game/storage/json_number_writer.h"
 #include "game/storage/sp_file_model.h"
 
 namespace {
@@ -80,7 +80,7 @@ void check(const std::string& fileContent, bool enciphered)
     // The cipher carries only bytes below 128: a document holding others cannot
     // come back through it, by design.
     rapidjson::StringBuffer json;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(json);
+    JsonNumberWriter<rapidjson::StringBuffer> writer(json);
     model->getDocument().Accept(writer);
     if (enciphered && !isAscii(std::string(json.GetString(), json.GetSize()))) return;
     engine::RefPtr<Model> again = load(name, enciphered);
