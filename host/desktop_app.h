@@ -50,8 +50,12 @@ public:
     // before the program stops.
     void setCloseNotice(SdlInput::CloseNotice notice) { input_.setCloseNotice(std::move(notice)); }
 
+    // Exit status of a run whose last save of one of the game's files failed
+    // (each such file is named on stderr): what the player did since is lost.
+    static constexpr int kSaveFailed = 3;
+
     // Runs the program; returns its exit status (0, 1 on a failure at run time,
-    // CommandLine::kUsageError for a bad script or directory).
+    // CommandLine::kUsageError for a bad script or directory, kSaveFailed).
     int run();
 
     const CommandLine& getOptions() const { return options_; }
@@ -72,6 +76,8 @@ private:
     void finish();
     void takeScreenshot(const std::string& path);
     void writeReport();
+    // Names every file whose last save failed; true when there is one.
+    bool reportFailedSaves();
     void pace();
 
     CommandLine options_;
