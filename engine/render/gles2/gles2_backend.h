@@ -67,6 +67,7 @@ private:
 
     Gles2Backend() = default;
     bool init();
+    void warmUp();
     void resetState();
     void applySurface();
     void applyStencil();
@@ -84,6 +85,8 @@ private:
     GLuint indexBuffer_ = 0;
 
     Surface surface_;
+    // Nothing has touched the screen since the frame's own clear.
+    bool screenJustCleared_ = false;
     std::vector<Surface> surfaceStack_;
     // Bumped whenever the projection changes; programs compare it with theirs.
     unsigned projectionVersion_ = 1;
