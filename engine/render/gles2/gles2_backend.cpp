@@ -428,6 +428,17 @@ void Gles2Backend::updateTexture(TextureId texture, int width, int height, const
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
+void Gles2Backend::updateTextureRegion(TextureId texture, int x, int y, int width, int height,
+                                       const std::uint8_t* pixels)
+{
+    const auto it = textures_.find(texture);
+    if (it == textures_.end() || width <= 0 || height <= 0 || !pixels) return;
+    glBindTexture(GL_TEXTURE_2D, it->second);
+    boundTexture_ = it->second;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
 void Gles2Backend::deleteTexture(TextureId texture)
 {
     const auto it = textures_.find(texture);

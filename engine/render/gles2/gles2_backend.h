@@ -31,6 +31,8 @@ public:
 
     TextureId createTexture(int width, int height, const std::uint8_t* pixels) override;
     void updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels) override;
+    void updateTextureRegion(TextureId texture, int x, int y, int width, int height,
+                             const std::uint8_t* pixels) override;
     void deleteTexture(TextureId texture) override;
     RenderTargetId createRenderTarget(int width, int height, TextureId& colorTexture) override;
     void deleteRenderTarget(RenderTargetId target) override;
