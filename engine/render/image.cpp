@@ -81,6 +81,11 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         const std::uint8_t a = pixels[i + 3];
         if (a == 255) continue;
+        // Most of an atlas page is empty: no arithmetic for its clear texels.
+        if (a == 0) {
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+            continue;
+        }
         pixels[i] = premultiply(pixels[i], a);
         pixels[i + 1] = premultiply(pixels[i + 1], a);
         pixels[i + 2] = premultiply(pixels[i + 2], a);
