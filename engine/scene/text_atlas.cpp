@@ -4,7 +4,8 @@
 #include <map>
 #include <utility>
 
-#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/scene/director.h"
 
 namespace engine {
 
@@ -104,13 +105,12 @@ std::unique_ptr<TextAtlas::Slot> TextAtlas::add(const std::vector<std::uint8_t>&
             break;
         }
     if (!page) {
-        Image* blank = Image::create();
-        if (!blank->initWithRawData(
-                std::vector<std::uint8_t>(static_cast<std::size_t>(kPageSize) * kPageSize * 4, 0), kPageSize,
-                kPageSize, true))
-            return nullptr;
+        // No pixels to start with: every text brings its own, border included, and
+        // nothing outside a text's border is ever sampled.
+        Renderer& renderer = *Director::getInstance()->getRenderer();
         auto fresh = std::make_shared<Page>();
-        fresh->texture = Texture2D::createWithImage(blank);
+        fresh->texture = Texture2D::createWithBackendTexture(
+            renderer.getBackend().createTexture(kPageSize, kPageSize, nullptr), kPageSize, kPageSize, true);
         if (!fresh->texture || !fresh->place(w, h, shelf, x)) return nullptr;
         pages_.push_back(fresh);
         page = fresh;
