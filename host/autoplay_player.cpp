@@ -6,9 +6,18 @@
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
+#include "game/app/game_scene.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
 #include "game/gameplay/gameplayb2d.h"
+#include "game/screens/continue_layer.h"
+#include "game/screens/exit_layer.h"
+#include "game/screens/game_over_layer.h"
+#include "game/screens/pause_layer.h"
+#include "game/screens/settings_layer.h"
+#include "game/screens/tutorial_layer.h"
+#include "game/shop/shop_layer.h"
+#include "game/ui/sp_button.h"
 #include "host/sdl_input.h"
 
 namespace {
@@ -19,7 +28,6 @@ constexpr int kFinger = SdlInput::kMouseTouchId;
 constexpr float kPtm = SPPhysicsLayer::PTM_RATIO;
 // A quick finger: at most this share of the screen's width a frame.
 constexpr float kMaxMoveShare = 0.05f;
-constexpr int kFramesBeforeNextGame = 90;
 // Where the bounce is aimed: a little right of the catcher's middle, above its
 // centre, so the ball drops in rather than glancing off its near rim.
 constexpr float kMouthRightShare = 0.2f;
@@ -51,12 +59,8 @@ bool timeToFallTo(float y0, float vy, float g, float level, float& t)
 
 Gameplayb2d* AutoplayPlayer::findGameplay()
 {
-    engine::Scene* scene = engine::Director::getInstance()->getRunningScene();
-    if (!scene) return nullptr;
-    for (engine::Node* child : scene->getChildren()) {
-        if (auto* layer = dynamic_cast<Gameplayb2d*>(child)) return layer;
-    }
-    return nullptr;
+    GameScene* main = GameScene::getRunning();
+    return main ? main->getGameplay() : nullptr;
 }
 
 AutoplayPlayer::Aim AutoplayPlayer::aim(Gameplayb2d& layer)
@@ -118,34 +122,92 @@ AutoplayPlayer::Aim AutoplayPlayer::aim(Gameplayb2d& layer)
 
 void AutoplayPlayer::play()
 {
-    Gameplayb2d* layer = findGameplay();
-    if (!layer || !layer->getPlatform()) {
+    GameScene* main = GameScene::getRunning();
+    if (!main || main->getLoadingLayer()) {
         lift();
+        framesOn("waiting");
         return;
     }
-    const GameplayDataModel& state = layer->getState();
-    const engine::Size win = engine::Director::getInstance()->getWinSize();
-    const Vec2 middle(win.width / 2.f, 0.3f * win.height);
-
-    if (state.is_game_over) {
+    if (ExitLayer* exit = main->getExitLayer()) {
         lift();
-        if (++overFrames_ >= kFramesBeforeNextGame) {
-            overFrames_ = 0;
-            press(middle);
-            lift();
+        if (framesOn("exit") >= kReadFrames) tap(exit->noButton);
+        return;
+    }
+    if (TutorialLayer* tutorial = main->getTutorialLayer()) {
+        lift();
+        if (framesOn("tutorial") >= kReadFrames) tap(tutorial->gotItButton);
+        return;
+    }
+    if (SettingsLayer* settings = main->getSettingsLayer()) {
+        lift();
+        if (framesOn("settings") >= kReadFrames) tap(settings->getBackButton());
+        return;
+    }
+    if (ShopLayer* shop = main->getShopLayer()) {
+        lift();
+        if (framesOn("shop") >= kReadFrames) tap(shop->getBackButton());
+        return;
+    }
+    if (ContinueLayer* offer = main->getContinueLayer()) {
+        lift();
+        if (offer->getCan_leave()) {
+            if (framesOn("continue offer") >= kReadFrames) tap(offer->getPlayButton());
+        } else if (offer->isShootingEnabled() && !offer->isShot()) {
+            // Lets the wheel turn a while, as a player picking a moment would.
+            const engine::Size win = engine::Director::getInstance()->getWinSize();
+            if (framesOn("continue wheel") >= kWheelFrames) tapAt(Vec2(win.width / 2.f, win.height / 2.f));
+        } else {
+            framesOn("continue video");
         }
         return;
     }
-    overFrames_ = 0;
+    if (GameOverLayer* over = main->getGameOverLayer()) {
+        lift();
+        if (framesOn("game over") >= kGameOverFrames) tap(over->playButton);
+        return;
+    }
+    if (PauseLayer* pause = main->getPauseLayer()) {
+        lift();
+        // Resumed once; then the screen fades out on its own.
+        if (!pause->getTouchBlock()) {
+            framesOn("resuming");
+        } else if (framesOn("paused") >= kReadFrames) {
+            tap(pause->resumeButton);
+        }
+        return;
+    }
+    Gameplayb2d* layer = main->getGameplay();
+    if (!layer || !layer->getPlatform() || layer->getState().is_game_over) {
+        lift();
+        return;
+    }
+    framesOn("field");
+    playField(*layer);
+}
+
+int AutoplayPlayer::framesOn(const std::string& screen)
+{
+    if (screen != screen_) {
+        screen_ = screen;
+        screenFrames_ = 0;
+    }
+    return ++screenFrames_;
+}
+
+void AutoplayPlayer::playField(Gameplayb2d& layer)
+{
+    const engine::Size win = engine::Director::getInstance()->getWinSize();
+    // Outside the strips along the top and bottom, where a touch reaches the field.
+    const Vec2 middle(win.width / 2.f, 0.3f * win.height);
     if (!down_) {
         press(middle);
         return;
     }
 
-    const Aim target = aim(*layer);
+    const Aim target = aim(layer);
     if (!target.found) return;
-    const float platformX = layer->convertToWorldSpace(layer->getPlatform()->getPosition()).x;
-    const float targetX = layer->convertToWorldSpace(Vec2(target.platformX, 0.f)).x;
+    const float platformX = layer.convertToWorldSpace(layer.getPlatform()->getPosition()).x;
+    const float targetX = layer.convertToWorldSpace(Vec2(target.platformX, 0.f)).x;
     const float maxMove = kMaxMoveShare * win.width;
     const float move = std::clamp(targetX - platformX, -maxMove, maxMove);
     const float next = finger_.x + move;
@@ -155,6 +217,21 @@ void AutoplayPlayer::play()
         return;
     }
     moveTo(Vec2(next, finger_.y));
+}
+
+void AutoplayPlayer::tap(SPButton* button)
+{
+    if (!button || !button->isActive() || !button->isVisible() || !button->getParent()) return;
+    const engine::Rect box = button->getBoundingBox();
+    tapAt(button->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+}
+
+void AutoplayPlayer::tapAt(const Vec2& world)
+{
+    lift();
+    press(world);
+    lift();
+    screenFrames_ = 0;
 }
 
 engine::Vec2 AutoplayPlayer::toPixels(const Vec2& world) const

@@ -1,20 +1,31 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "engine/base/geometry.h"
 
+class GameScene;
 class Gameplayb2d;
+class SPButton;
 class SdlInput;
 
-// A built-in player for demos, soak runs and benchmarks. It plays as a finger
-// would, through the host's input: a touch to start, then down, moves and up to
-// drag the platform. Each frame it picks the falling ball that will reach the
-// platform's height first, works out where it will be then, and puts the
+// A built-in player for demos, soak runs and benchmarks. It plays the whole game
+// as a patient player would, through the host's input, tapping the buttons where
+// they are on screen: from the menu a touch on the field starts the game, then a
+// finger drags the platform. Each frame it picks the falling ball that will reach
+// the platform's height first, works out where it will be then, and puts the
 // platform under it so that the bar's sideways push sends it into the catcher.
-// After a game over it taps for the next game.
+// It takes the continue offer, watches the video, lets the wheel turn and
+// shoots; on the game-over screen it taps play for the next game. A saved game
+// is resumed, and any other screen in its way is closed.
 class AutoplayPlayer {
 public:
+    // How long it looks at a screen before it taps, in frames.
+    static constexpr int kReadFrames = 45;
+    static constexpr int kGameOverFrames = 90;
+    static constexpr int kWheelFrames = 75;
+
     explicit AutoplayPlayer(SdlInput& input) : input_(input) {}
 
     // Called once a frame, before the frame runs.
@@ -34,6 +45,13 @@ public:
     static Gameplayb2d* findGameplay();
 
 private:
+    // Drags the platform under the next ball.
+    void playField(Gameplayb2d& layer);
+    // Frames spent on the current screen, counted afresh when it changes.
+    int framesOn(const std::string& screen);
+    // A tap at the middle of a button, if it can take one.
+    void tap(SPButton* button);
+    void tapAt(const engine::Vec2& world);
     void press(const engine::Vec2& world);
     void moveTo(const engine::Vec2& world);
     void lift();
@@ -42,6 +60,6 @@ private:
     SdlInput& input_;
     bool down_ = false;
     engine::Vec2 finger_;
-    // Frames waited after a game over before tapping for the next game.
-    int overFrames_ = 0;
+    std::string screen_;
+    int screenFrames_ = 0;
 };

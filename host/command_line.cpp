@@ -1,5 +1,6 @@
 #include "host/command_line.h"
 
+#include <limits.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -7,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+
+#include "host/printable_text.h"
 
 namespace {
 
@@ -26,6 +29,24 @@ std::string withSlash(std::string directory)
 {
     if (!directory.empty() && directory.back() != '/') directory += '/';
     return directory;
+}
+
+// A path the system cannot take: a name in it longer than a directory entry
+// holds, or the whole beyond the longest path. Caught here rather than when the
+// program first touches it, deep in its start.
+std::string unusablePath(const std::string& path)
+{
+    if (path.size() >= PATH_MAX) return "is longer than " + std::to_string(PATH_MAX - 1) + " bytes";
+    std::size_t start = 0;
+    while (start <= path.size()) {
+        std::size_t end = path.find('/', start);
+        if (end == std::string::npos) end = path.size();
+        if (end - start > NAME_MAX)
+            return "has a name longer than " + std::to_string(NAME_MAX) + " bytes ('" +
+                   path.substr(start, 24) + "...')";
+        start = end + 1;
+    }
+    return {};
 }
 
 std::string homeDirectory()
@@ -76,7 +97,7 @@ std::string CommandLine::usage()
 
 bool CommandLine::fail(const std::string& message)
 {
-    error_ = "prismo: " + message + " (prismo --help lists the options)";
+    error_ = "prismo: " + printableText(message) + " (prismo --help lists the options)";
     return false;
 }
 
@@ -191,6 +212,7 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
             return bad("is not on or off");
     } else {
         if (v.empty()) return fail(name + " needs a non-empty " + option->placeholder);
+        if (const std::string why = unusablePath(v); !why.empty()) return bad(why);
         if (name == "--data-dir")
             dataDirectory_ = withSlash(v);
         else if (name == "--resources")

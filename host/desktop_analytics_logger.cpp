@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -27,10 +28,18 @@ void writeString(rapidjson::Writer<rapidjson::StringBuffer>& writer, const char*
 }
 
 // One write of the whole line with O_APPEND: lines of separate events never interleave.
+// Only into a regular file: a FIFO in its place would hold the game at its first event.
 bool appendLine(const std::string& path, const std::string& line)
 {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    const int fd =
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0644);
     if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        errno = EINVAL;
+        return false;
+    }
     std::size_t written = 0;
     while (written < line.size()) {
         const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
@@ -59,6 +68,7 @@ void DesktopAnalyticsLogger::logEvent(const std::string& category, const std::st
     writer.EndObject();
     const bool ok = appendLine(path_, std::string(buffer.GetString(), buffer.GetSize()) + "\n");
     if (!ok && !lastWriteFailed_)
-        engine::log("analytics: could not append to %s (%s)", path_.c_str(), std::strerror(errno));
+        engine::log("analytics: could not append to %s (%s)", path_.c_str(),
+                    errno == EINVAL ? "not a regular file" : std::strerror(errno));
     lastWriteFailed_ = !ok;
 }

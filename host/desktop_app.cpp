@@ -15,17 +15,19 @@
 #include "engine/base/log.h"
 #include "engine/base/random.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/save_outcomes.h"
 #include "engine/io/user_default.h"
 #include "engine/platform/application.h"
 #include "engine/platform/gl_view.h"
 #include "engine/platform/sdl_gl_view.h"
 #include "engine/render/gles2/gles2_backend.h"
-#include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "host/input_script.h"
+#include "host/output_file.h"
+#include "host/png_bytes.h"
 #include "host/script_recorder.h"
 
 using engine::Director;
@@ -99,6 +101,7 @@ int DesktopApp::run()
 {
     int status = 0;
     failed_ = false;
+    engine::SaveOutcomes::reset();
     frame_ = 0;
     report_ = FrameReport();
     platform_ = std::make_unique<Platform>();
@@ -110,6 +113,9 @@ int DesktopApp::run()
     input_.setRecorder(nullptr);
     application_.reset();
     engine::UserDefault::destroyInstance();
+    // Every store has written what it holds by now; one whose last save failed
+    // lost what the player did since, and a run that lost it did not succeed.
+    if (reportFailedSaves() && status == 0) status = kSaveFailed;
     engine::AudioEngine::getInstance()->end();
     // The GL objects go while the view's context is still there.
     Director::getInstance()->reset();
@@ -134,13 +140,16 @@ bool DesktopApp::setUp(int& status)
     const std::string resourceDirectory = absoluteDirectory(options_.getResourceDirectory());
     engine::FileUtils& files = engine::FileUtils::getInstance();
     files.setWritablePath(dataDirectory);
-    if (!std::filesystem::is_directory(dataDirectory)) {
-        printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'");
+    std::error_code notThere;
+    if (!std::filesystem::is_directory(dataDirectory, notThere)) {
+        printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'" +
+                   (notThere ? ": " + notThere.message() : std::string()));
         status = CommandLine::kUsageError;
         return false;
     }
     // Without its pictures, fonts and sounds the game would only show a black window.
-    if (!std::filesystem::is_directory(resourceDirectory)) {
+    std::error_code noResources;
+    if (!std::filesystem::is_directory(resourceDirectory, noResources)) {
         printError("prismo: no resources at " + resourceDirectory + " (--resources names them)");
         status = 1;
         return false;
@@ -264,6 +273,7 @@ void DesktopApp::loop()
         const std::uint64_t drawnBefore = renderer.getFramesRendered();
         director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed
         const bool drawn = renderer.getFramesRendered() != drawnBefore;
+        if (frameDone_) frameDone_(frame);
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
                             stats.drawCalls, stats.vertices);
@@ -315,13 +325,16 @@ void DesktopApp::takeScreenshot(const std::string& path)
         return;
     }
     // What the screen shows is opaque, whatever alpha the frame buffer holds.
-    engine::RefPtr<engine::Image> image = engine::Image::create();
-    image->initWithRawData(std::move(rgba), width, height, false);
+    for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+    std::string png, why;
+    if (!encodePng(rgba, width, height, png)) {
+        printError("prismo: cannot take the screenshot " + path + ": the picture could not be encoded");
+        failed_ = true;
+        return;
+    }
     // A path on the command line or in a script means the working directory, as in a shell.
-    std::error_code error;
-    const std::string absolute = std::filesystem::absolute(path, error).string();
-    if (error || !image->saveToFile(absolute, false)) {
-        printError("prismo: cannot write the screenshot " + path);
+    if (!writeOutputFile(path, png, why)) {
+        printError("prismo: cannot write the screenshot " + path + ": " + why);
         failed_ = true;
     }
 }
@@ -336,8 +349,17 @@ void DesktopApp::writeReport()
     report_.setField("height", static_cast<int>(pixels.height));
     report_.setField("resources", engine::FileUtils::getInstance().getResourceRoot());
     if (reportFields_) reportFields_(report_);
-    if (!engine::FileUtils::getInstance().writeStringToFile(report_.toJson(), options_.getReportFile())) {
-        printError("prismo: cannot write the report " + options_.getReportFile());
+    std::string why;
+    if (!writeOutputFile(options_.getReportFile(), report_.toJson(), why)) {
+        printError("prismo: cannot write the report " + options_.getReportFile() + ": " + why);
         failed_ = true;
     }
+}
+
+bool DesktopApp::reportFailedSaves()
+{
+    const std::vector<engine::SaveOutcomes::Failure> failures = engine::SaveOutcomes::failures();
+    for (const auto& failure : failures)
+        printError("prismo: the last save of " + failure.path + " failed: " + failure.reason);
+    return !failures.empty();
 }

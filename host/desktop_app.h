@@ -28,6 +28,8 @@ public:
     // Input the program makes itself (the autoplay player), given each frame after
     // the window's and the script's input and before the frame runs.
     using FrameInput = std::function<void(std::uint64_t frame)>;
+    // Told when a frame has run, before the next one's input.
+    using FrameDone = std::function<void(std::uint64_t frame)>;
 
     // The whole program from its arguments (those after its name): reads the options,
     // lets `configure` plug the game in, runs, and returns the exit status. A bad
@@ -43,12 +45,17 @@ public:
     void setApplicationFactory(ApplicationFactory factory) { applicationFactory_ = std::move(factory); }
     void setReportFields(ReportFields fields) { reportFields_ = std::move(fields); }
     void setFrameInput(FrameInput input) { frameInput_ = std::move(input); }
+    void setFrameDone(FrameDone done) { frameDone_ = std::move(done); }
     // The host's close notice: runs when the window is closed (or the script quits),
     // before the program stops.
     void setCloseNotice(SdlInput::CloseNotice notice) { input_.setCloseNotice(std::move(notice)); }
 
+    // Exit status of a run whose last save of one of the game's files failed
+    // (each such file is named on stderr): what the player did since is lost.
+    static constexpr int kSaveFailed = 3;
+
     // Runs the program; returns its exit status (0, 1 on a failure at run time,
-    // CommandLine::kUsageError for a bad script or directory).
+    // CommandLine::kUsageError for a bad script or directory, kSaveFailed).
     int run();
 
     const CommandLine& getOptions() const { return options_; }
@@ -69,12 +76,15 @@ private:
     void finish();
     void takeScreenshot(const std::string& path);
     void writeReport();
+    // Names every file whose last save failed; true when there is one.
+    bool reportFailedSaves();
     void pace();
 
     CommandLine options_;
     ApplicationFactory applicationFactory_;
     ReportFields reportFields_;
     FrameInput frameInput_;
+    FrameDone frameDone_;
     SdlInput input_;
     FrameReport report_;
     std::uint32_t seed_ = 0;

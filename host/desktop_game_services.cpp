@@ -4,8 +4,13 @@
 #include <rapidjson/stringbuffer.h>
 #include <rapidjson/writer.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "engine/base/log.h"
+#include "engine/io/damaged_copy.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/save_outcomes.h"
 #include "host/desktop_leaderboard_panel.h"
 #include "host/json_text.h"
 
@@ -17,12 +22,31 @@ DesktopGameServices::DesktopGameServices(std::string dataDirectory)
 void DesktopGameServices::initialize()
 {
     boards_.clear();
-    const std::string text = engine::FileUtils::getInstance().getStringFromFile(path_);
+    kept_ = false;
+    std::string text;
+    const engine::FileRead read = engine::FileUtils::getInstance().readFile(path_, text, kFileLimit);
+    if (read.missing()) return;
+    if (read.unreadable()) {
+        engine::log("leaderboard: cannot read %s (%s); it is kept as it is and not written this run",
+                    path_.c_str(), read.reason().c_str());
+        kept_ = true;
+        return;
+    }
     if (text.empty()) return;
     rapidjson::Document document;
     document.Parse(text.c_str(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
-        engine::log("leaderboard: %s is damaged; starting with empty boards", path_.c_str());
+        std::string why;
+        if (engine::keepDamagedCopy(path_, text, why)) {
+            engine::log("leaderboard: %s is damaged; its content is kept in %s, starting with empty boards",
+                        path_.c_str(), engine::damagedCopyPath(path_).c_str());
+        } else {
+            engine::log(
+                "leaderboard: %s is damaged, and no copy of it could be kept in %s (%s); it is left "
+                "as it is and not written this run",
+                path_.c_str(), engine::damagedCopyPath(path_).c_str(), why.c_str());
+            kept_ = true;
+        }
         return;
     }
     for (const auto& member : document.GetObject()) {
@@ -68,10 +92,24 @@ bool DesktopGameServices::save()
         writer.Int64(best);
     }
     writer.EndObject();
+    if (kept_) {
+        if (!lastSaveFailed_)
+            engine::log("leaderboard: not writing %s: it could not be read at start", path_.c_str());
+        lastSaveFailed_ = true;
+        engine::SaveOutcomes::failed(path_, "it could not be read at start, so it was not replaced");
+        return false;
+    }
     const bool saved = engine::FileUtils::getInstance().writeStringToFile(
         std::string(buffer.GetString(), buffer.GetSize()) + "\n", path_);
     // The bests stay in memory; the next new best tries the file again.
-    if (!saved && !lastSaveFailed_) engine::log("leaderboard: could not write %s", path_.c_str());
+    if (saved) {
+        engine::SaveOutcomes::succeeded(path_);
+    } else {
+        const std::string reason = std::strerror(errno);
+        if (!lastSaveFailed_)
+            engine::log("leaderboard: could not write %s: %s", path_.c_str(), reason.c_str());
+        engine::SaveOutcomes::failed(path_, reason);
+    }
     lastSaveFailed_ = !saved;
     return saved;
 }

@@ -20,7 +20,9 @@ public:
     // `dataDirectory` ends in '/'.
     explicit DesktopGameServices(std::string dataDirectory);
 
-    // Reads the leaderboard file; a damaged one reads as empty, with one log line.
+    // Reads the leaderboard file; a damaged one reads as empty, with one log line,
+    // its content kept beside it. One that cannot be read (a FIFO, a device, a
+    // file over kFileLimit, no permission) is left alone and not written this run.
     void initialize() override;
     void signIn() override;
     bool isSignedIn() const override { return signedIn_; }
@@ -33,6 +35,9 @@ public:
     const Boards& getBoards() const { return boards_; }
     const std::string& getFilePath() const { return path_; }
 
+    // Far more than any number of boards the game could hold.
+    static constexpr std::size_t kFileLimit = 1u << 20;
+
 private:
     bool save();
 
@@ -41,4 +46,5 @@ private:
     Presenter presenter_;
     bool signedIn_ = false;
     bool lastSaveFailed_ = false;
+    bool kept_ = false;
 };

@@ -101,7 +101,16 @@ std::string FrameReport::toJson() const
                     writer.Int64(v);
                 else if constexpr (std::is_same_v<T, double>)
                     number(v);
-                else
+                else if constexpr (std::is_same_v<T, Numbers>) {
+                    writer.StartArray();
+                    for (const std::int64_t n : v) writer.Int64(n);
+                    writer.EndArray();
+                } else if constexpr (std::is_same_v<T, Names>) {
+                    writer.StartArray();
+                    for (const std::string& text : v)
+                        writer.String(text.c_str(), static_cast<rapidjson::SizeType>(text.size()));
+                    writer.EndArray();
+                } else
                     writer.String(v.c_str(), static_cast<rapidjson::SizeType>(v.size()));
             },
             value);

@@ -10,7 +10,9 @@
 // calls, and whatever fields the game adds (score, best, balls in play, ...).
 class FrameReport {
 public:
-    using Value = std::variant<bool, std::int64_t, double, std::string>;
+    using Numbers = std::vector<std::int64_t>;
+    using Names = std::vector<std::string>;
+    using Value = std::variant<bool, std::int64_t, double, std::string, Numbers, Names>;
 
     // One frame of the host loop: its work time, and the renderer's counts when the
     // frame was drawn (a frame in the background draws nothing).
@@ -32,6 +34,9 @@ public:
     void setField(const std::string& name, double value) { storeField(name, value); }
     void setField(const std::string& name, std::string value) { storeField(name, std::move(value)); }
     void setField(const std::string& name, const char* value) { storeField(name, std::string(value)); }
+    // JSON arrays.
+    void setField(const std::string& name, Numbers value) { storeField(name, std::move(value)); }
+    void setField(const std::string& name, Names value) { storeField(name, std::move(value)); }
     const Value* getField(const std::string& name) const;
 
     // One JSON object: the frame figures first, then the fields in the order they

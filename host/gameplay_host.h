@@ -2,29 +2,39 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class AutoplayPlayer;
 class DesktopApp;
 
-// Plugs the game into the desktop program: the application, the autoplay
-// player when asked for, and the game's fields in the report.
+// Plugs the game into the desktop program: the game's application object, the
+// autoplay player when asked for, and the game's fields in the report.
 class GameplayHost {
 public:
     // Wires `app` up; the host lives as long as the program's run.
     static void configure(DesktopApp& app);
-    // The window is closing: a game in progress is kept for the next start.
+    // The window is closing. A phone's app leaves the foreground before it is
+    // closed, so a game in progress is paused and kept for the next start.
     static void window_will_close();
 
     explicit GameplayHost(DesktopApp& app);
     ~GameplayHost();
 
+    int getGamesOver() const { return gamesOver_; }
+    const std::vector<std::int64_t>& getScores() const { return scores_; }
+
+    // Notes what the frame that just ran showed.
+    void after_frame(std::uint64_t frame);
+
 private:
-    void on_frame(std::uint64_t frame);
+    void before_frame(std::uint64_t frame);
 
     DesktopApp& app_;
     std::unique_ptr<AutoplayPlayer> autoplay_;
     // The first frame on which the score was above 0; 0 while it is not.
     std::uint64_t firstScoreFrame_ = 0;
+    // Games that reached the game-over screen, and their scores in order.
     int gamesOver_ = 0;
-    bool wasOver_ = false;
+    std::vector<std::int64_t> scores_;
+    bool gameOverShown_ = false;
 };

@@ -1,12 +1,18 @@
 #include "host/input_script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <sstream>
 
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
+#include "host/printable_text.h"
 #include "host/sdl_input.h"
 
 using engine::KeyCode;
@@ -71,21 +77,50 @@ bool parseFraction(const std::string& text, float& value)
 
 bool InputScript::fail(const std::string& sourceName, int line, const std::string& message)
 {
-    error_ = "prismo: " + sourceName + ":" + std::to_string(line) + ": " + message;
+    // The line's own bytes are quoted in the message: a stray escape sequence in a
+    // script must not reach the terminal as one.
+    error_ =
+        "prismo: " + printableText(sourceName) + ":" + std::to_string(line) + ": " + printableText(message);
     events_.clear();
     return false;
 }
 
 bool InputScript::load(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error_ = "prismo: --script: cannot read '" + path + "'";
+    events_.clear();
+    const auto refuse = [&](const std::string& why) {
+        error_ = "prismo: --script: cannot read '" + printableText(path) + "': " + why;
         return false;
+    };
+    // A pipe is a fine script (prismo --script <(make-moves)): it is read until its
+    // writer is done. A directory, a device or anything endless is not one.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !(S_ISREG(info.st_mode) || S_ISFIFO(info.st_mode))) {
+        const bool directory = S_ISDIR(info.st_mode);
+        ::close(fd);
+        return refuse(directory ? "it is a directory" : "it is neither a file nor a pipe");
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), path);
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            const int error = errno;
+            ::close(fd);
+            return refuse(std::strerror(error));
+        }
+        if (got == 0) break;
+        if (text.size() + static_cast<std::size_t>(got) > kMaxScriptBytes) {
+            ::close(fd);
+            return refuse("it is longer than " + std::to_string(kMaxScriptBytes >> 20) + " MiB");
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(fd);
+    return parse(text, path);
 }
 
 bool InputScript::parse(const std::string& text, const std::string& sourceName)

@@ -39,7 +39,11 @@ public:
     // Reads a whole script. False on the first bad line; `getError()` then names the
     // source and the line ("moves.txt:12: ...").
     bool parse(const std::string& text, const std::string& sourceName = "script");
+    // Reads the script at `path`: a file or a pipe of at most kMaxScriptBytes.
+    // False, with `getError()` saying why, for anything else.
     bool load(const std::string& path);
+    // Hours of input at 60 frames a second, and far less than memory.
+    static constexpr std::size_t kMaxScriptBytes = 16u << 20;
     const std::string& getError() const { return error_; }
     const std::vector<ScriptEvent>& getEvents() const { return events_; }
 

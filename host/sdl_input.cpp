@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/input/event_mouse_scroll.h"
 #include "engine/platform/application.h"
 #include "engine/platform/gl_view.h"
 #include "engine/platform/sdl_gl_view.h"
@@ -144,6 +145,13 @@ void SdlInput::handleEvent(const SDL_Event& event)
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
             touchMove(kMouseTouchId, mousePixel(event.motion.windowID, event.motion.x, event.motion.y));
             break;
+        case SDL_MOUSEWHEEL: {
+            if (event.wheel.which == SDL_TOUCH_MOUSEID) break;
+            float notches = event.wheel.preciseY;
+            if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            scrollWheel(notches, mousePixel(event.wheel.windowID, event.wheel.mouseX, event.wheel.mouseY));
+            break;
+        }
         case SDL_FINGERDOWN:
             touchDown(fingerTouchId(event.tfinger.fingerId, true),
                       pixelAtFraction(event.tfinger.x, event.tfinger.y));
@@ -246,6 +254,14 @@ void SdlInput::cancelTouches()
     for (const auto& [id, world] : touches_) queueTouch(TouchPhase::CANCELLED, id, world);
     touches_.clear();
     fingers_.clear();
+}
+
+void SdlInput::scrollWheel(float notches, const Vec2& framePixel)
+{
+    if (background_ || notches == 0.f) return;
+    engine::MouseScroll scroll{toWorld(framePixel), notches};
+    Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(engine::kMouseScrollEventName,
+                                                                       &scroll);
 }
 
 void SdlInput::key(KeyCode code, bool pressed)

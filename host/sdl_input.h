@@ -40,6 +40,10 @@ public:
     // fingers and the input script point).
     static engine::Vec2 pixelAtFraction(float x, float y);
 
+    // The mouse wheel turned by `notches` (positive away from the user) with the pointer
+    // at a frame pixel: a scroll view under the pointer glides as a short flick would.
+    void scrollWheel(float notches, const engine::Vec2& framePixel);
+
     void key(engine::KeyCode key, bool pressed);
     // A press and its release.
     void pressKey(engine::KeyCode key);

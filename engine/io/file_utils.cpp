@@ -97,20 +97,20 @@ bool FileUtils::isFileExist(const std::string& filename) const
     return !path.empty() && isRegularFile(path);
 }
 
-bool FileUtils::readWholeFile(const std::string& filename, std::string& out) const
+FileRead FileUtils::readFile(const std::string& filename, std::string& out, std::size_t limit) const
 {
     out.clear();
-    const std::string path = fullPathForFilename(filename);
-    if (path.empty()) return false;
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (!file) return false;
-    char buffer[64 * 1024];
-    std::size_t got = 0;
-    while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) out.append(buffer, got);
-    const bool ok = !std::ferror(file);
-    std::fclose(file);
-    if (!ok) out.clear();
-    return ok;
+    // A name found nowhere is missing; an absolute path is looked at whatever it is.
+    const std::string path = isAbsolutePath(filename) ? filename : fullPathForFilename(filename);
+    if (path.empty()) return FileRead{};
+    return readRegularFile(path, limit, out);
+}
+
+bool FileUtils::readWholeFile(const std::string& filename, std::string& out) const
+{
+    const FileRead read = readFile(filename, out, kResourceFileLimit);
+    if (read.unreadable()) log("FileUtils: cannot read %s: %s", filename.c_str(), read.reason().c_str());
+    return read.ok();
 }
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/file_read.h"
 #include "engine/io/value.h"
 
 namespace engine {
@@ -32,9 +33,18 @@ public:
     bool isFileExist(const std::string& filename) const;
     bool isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
 
-    // Whole-file reads; a missing or unreadable file reads as empty.
+    // Whole-file reads; a missing or unreadable file reads as empty. Only regular
+    // files of at most kResourceFileLimit bytes are read; anything else is refused
+    // with one log line naming it.
     std::string getStringFromFile(const std::string& filename) const;
     std::vector<unsigned char> getDataFromFile(const std::string& filename) const;
+    // A whole-file read that tells why it gave nothing, for files whose absence
+    // and whose unreadability mean different things (the program's own data).
+    // An absolute path is read as it stands; a name is looked up as above.
+    FileRead readFile(const std::string& filename, std::string& out, std::size_t limit) const;
+
+    // The largest resource (picture, sound, skeleton, shape file) read whole.
+    static constexpr std::size_t kResourceFileLimit = 64u << 20;
 
     // The directory for the program's own files, always ending in '/'. It is
     // created when it is set and does not exist yet.

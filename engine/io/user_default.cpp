@@ -11,7 +11,10 @@
 
 #include "engine/base/log.h"
 #include "engine/io/atomic_file.h"
+#include "engine/io/damaged_copy.h"
+#include "engine/io/file_read.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/save_outcomes.h"
 
 namespace engine {
 
@@ -75,10 +78,21 @@ UserDefault::~UserDefault()
 void UserDefault::load()
 {
     entries_.clear();
-    pugi::xml_document document;
-    const pugi::xml_parse_result parsed = document.load_file(path_.c_str());
-    if (parsed.status == pugi::status_file_not_found) return;
+    kept_ = false;
+    std::string text;
+    const FileRead read = readRegularFile(path_, kDataFileLimit, text);
+    if (read.missing()) return;
+    if (read.unreadable()) {
+        // Not damage: the best score and the gems may be in there. The file stays
+        // as it is and the run plays on with the values it sets in memory.
+        log("UserDefault: cannot read %s (%s); it is kept as it is and not written this run", path_.c_str(),
+            read.reason().c_str());
+        kept_ = true;
+        return;
+    }
 
+    pugi::xml_document document;
+    const pugi::xml_parse_result parsed = document.load_buffer(text.data(), text.size());
     // Anything but a complete store of our own form counts as damage: the
     // file is then ignored as a whole and rewritten at the next flush.
     std::string damage;
@@ -98,9 +112,19 @@ void UserDefault::load()
             entries_[key.value()] = value.value();
         }
     }
-    if (!damage.empty()) {
-        entries_.clear();
+    if (damage.empty()) return;
+    entries_.clear();
+    std::string why;
+    if (text.empty()) {
         log("UserDefault: %s is damaged (%s); starting with an empty store", path_.c_str(), damage.c_str());
+    } else if (keepDamagedCopy(path_, text, why)) {
+        log("UserDefault: %s is damaged (%s); its content is kept in %s, starting with an empty store",
+            path_.c_str(), damage.c_str(), damagedCopyPath(path_).c_str());
+    } else {
+        log("UserDefault: %s is damaged (%s), and no copy of it could be kept in %s (%s); it is left as it "
+            "is and not written this run",
+            path_.c_str(), damage.c_str(), damagedCopyPath(path_).c_str(), why.c_str());
+        kept_ = true;
     }
 }
 
@@ -216,16 +240,29 @@ bool UserDefault::flush()
     document.save(text, "    ", pugi::format_default, pugi::encoding_utf8);
     const std::string content = text.str();
 
+    if (kept_) {
+        // Writing would replace a store that could not be read, and with it the
+        // values it holds; they are worth more than this run's changes.
+        if (!lastWriteFailed_)
+            log("UserDefault: not writing %s: it could not be read at start", path_.c_str());
+        lastWriteFailed_ = true;
+        dirty_ = false;
+        SaveOutcomes::failed(path_, "it could not be read at start, so it was not replaced");
+        return false;
+    }
     if (!writeFileAtomically(path_, content.data(), content.size())) {
+        const std::string reason = std::strerror(errno);
         if (!lastWriteFailed_)
             log("UserDefault: cannot write %s: %s; keeping the values in memory", path_.c_str(),
-                std::strerror(errno));
+                reason.c_str());
         lastWriteFailed_ = true;
         dirty_ = true;
+        SaveOutcomes::failed(path_, reason);
         return false;
     }
     lastWriteFailed_ = false;
     dirty_ = false;
+    SaveOutcomes::succeeded(path_);
     return true;
 }
 

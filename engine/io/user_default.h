@@ -40,13 +40,17 @@ public:
     std::vector<std::string> getKeys() const;
 
     // Writes the store now. False when the file could not be written; the
-    // values stay in memory and the next flush tries again.
+    // values stay in memory and the next flush tries again. A store whose file
+    // was there but could not be read is never written: see isKeptAsItIs().
     bool flush();
     // Writes the store if anything changed since the last write; the frame
     // loop calls it once at the end of every frame.
     void flushIfDirty();
     bool isDirty() const { return dirty_; }
     const std::string& getFilePath() const { return path_; }
+    // The file could not be read (or, damaged, be kept aside) at load: it is left
+    // as it is for the whole run, and the values live in memory only.
+    bool isKeptAsItIs() const { return kept_; }
 
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
@@ -61,6 +65,7 @@ private:
     std::string path_;
     std::map<std::string, std::string> entries_;
     bool dirty_ = false;
+    bool kept_ = false;
     // One log line per run of failed writes, not one per frame.
     bool lastWriteFailed_ = false;
 };

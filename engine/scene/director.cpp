@@ -4,12 +4,14 @@
 #include "engine/base/autorelease_pool.h"
 #include "engine/input/event_dispatcher.h"
 #include "engine/io/atomic_file.h"
+#include "engine/io/http_client.h"
 #include "engine/io/user_default.h"
 #include "engine/platform/gl_view.h"
 #include "engine/render/null/null_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scheduler.h"
+#include "engine/scene/transition_scene.h"
 
 namespace engine {
 
@@ -38,6 +40,8 @@ Director::~Director() = default;
 
 void Director::reset()
 {
+    // Requests on their way are cancelled; their callbacks never run.
+    HttpClient::destroyInstance();
     purge();
     eventDispatcher_->removeAllEventListeners();
     eventDispatcher_->cancelAllTouches();
@@ -144,17 +148,27 @@ void Director::applySceneChange()
     nextScene_.reset();
     if (next == runningScene_.get()) return;
 
+    auto* transition = dynamic_cast<TransitionScene*>(next.get());
     if (RefPtr<Scene> old = runningScene_) {
-        old->onExitTransitionDidStart();
-        old->onExit();
         const bool stillStacked = std::find_if(scenes_.begin(), scenes_.end(), [&](const RefPtr<Scene>& s) {
                                       return s.get() == old.get();
                                   }) != scenes_.end();
-        if (sendCleanupToScene_ || !stillStacked) old->cleanup();
+        const bool cleanup = sendCleanupToScene_ || !stillStacked;
+        if (transition && old.get() != transition->getInScene()) {
+            // The transition keeps showing the old scene and lets it go at the handover.
+            transition->setOutgoingScene(old.get(), cleanup);
+        } else {
+            old->onExitTransitionDidStart();
+            old->onExit();
+            if (cleanup) old->cleanup();
+        }
     }
     setRunning(next.get());
-    next->onEnter();
-    next->onEnterTransitionDidFinish();
+    // A transition's incoming scene has been running since the transition began.
+    if (!next->isRunning()) {
+        next->onEnter();
+        next->onEnterTransitionDidFinish();
+    }
 }
 
 void Director::releasePendingScenes()
@@ -163,8 +177,10 @@ void Director::releasePendingScenes()
     // leave here if the change did not already take them out.
     std::vector<RefPtr<Scene>> pending;
     pending.swap(scenesToRelease_);
+    auto* transition = dynamic_cast<TransitionScene*>(runningScene_.get());
     for (const RefPtr<Scene>& scene : pending) {
         if (scene.get() == runningScene_.get()) continue;
+        if (transition && scene.get() == transition->getOutScene()) continue;
         if (scene->isRunning()) {
             scene->onExitTransitionDidStart();
             scene->onExit();
@@ -311,6 +327,7 @@ void Director::mainLoop(float dt)
     // A change asked for outside the loop shows from this frame on.
     applySceneChange();
     eventDispatcher_->dispatchQueued();
+    HttpClient::dispatchInstanceResponses();
     if (!paused_) scheduler_->update(dt);
     applySceneChange();
     drawScene();

@@ -19,7 +19,7 @@ class Scene;
 class Scheduler;
 
 // Runs the scenes and the frame loop. One frame (`mainLoop`):
-//   1. queued input is dispatched,
+//   1. queued input is dispatched, then the HTTP replies that have arrived,
 //   2. the scheduler runs with the frame's dt (the action manager first, then updates and timers),
 //   3. a scene change asked for during the frame takes effect,
 //   4. the running scene is visited and drawn through the renderer,

@@ -143,13 +143,14 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             r.originalWidth = r.width;
             r.originalHeight = r.height;
         }
-        if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x + r.width > page.width ||
-            r.y + r.height > page.height) {
+        // Compared without adding, so that numbers near int's end cannot wrap round.
+        if (r.width <= 0 || r.height <= 0 || r.x < 0 || r.y < 0 || r.x > page.width - r.width ||
+            r.y > page.height - r.height) {
             error = "region \"" + r.name + "\" does not lie on its page";
             return nullptr;
         }
-        if (r.offsetX < 0 || r.offsetY < 0 || r.offsetX + r.width > r.originalWidth ||
-            r.offsetY + r.height > r.originalHeight) {
+        if (r.offsetX < 0 || r.offsetY < 0 || r.offsetX > r.originalWidth - r.width ||
+            r.offsetY > r.originalHeight - r.height) {
             error = "region \"" + r.name + "\" does not fit its original size";
             return nullptr;
         }

@@ -25,6 +25,8 @@ public:
     static constexpr std::uint16_t kMaskLost = 70;
     // A large ball is drawn this much bigger than its normal scale.
     static constexpr float kLargeFactor = 1.4f;
+    // Levels go from 0 (white) to this one; a level-up beyond it does nothing.
+    static constexpr int kMaxLevel = 6;
 
     // A white level-0 ball with the plain picture; null when the picture is missing.
     static Ball* create();

@@ -49,6 +49,16 @@ public:
     static constexpr std::uint16_t kCategoryBounds = 64;
     // A new game starts with this many balls.
     static constexpr int kNewGameBalls = 51;
+    // A saved game brings back at most this many balls in play (a game doubles its
+    // balls only so often) and, of the lost ones, the newest that still lie as bodies.
+    static constexpr std::size_t kMaxRestoredBalls = 10 * kNewGameBalls;
+    static constexpr std::size_t kMaxLostBodies = 50;
+    // The platform's width, as a share of the container's: at the start, and the
+    // narrowest that losing balls step by step takes it to.
+    static constexpr float kStartPlatformShare = 0.15f;
+    static constexpr float kNarrowestLossShare = 0.095f;
+    // The platform shrinks at most this many times in a game.
+    static constexpr int kMaxShrinks = 4;
     static constexpr const char* kShapeFile = "physics/physics.plist";
 
     static Gameplayb2d* create();

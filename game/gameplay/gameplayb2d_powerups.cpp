@@ -232,7 +232,7 @@ void Gameplayb2d::collect_coin(Ball* ball, const Vec2& point)
 
 void Gameplayb2d::level_up(Ball* ball, const Vec2& point)
 {
-    ball->setLevel(std::min(ball->getLevel() + 1, 6));
+    ball->setLevel(std::min(ball->getLevel() + 1, Ball::kMaxLevel));
     ball->update_ui_by_level();
     levelup->did_collide_effect();
 

@@ -19,6 +19,7 @@
 #include "game/gameplay/powerup_coin.h"
 #include "game/gameplay/powerup_enlarge.h"
 #include "game/gameplay/powerup_levelup.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/sound_director.h"
 
 namespace {
@@ -29,16 +30,15 @@ constexpr float kStep = engine::Director::kFixedStep;
 constexpr float kPtm = SPPhysicsLayer::PTM_RATIO;
 constexpr const char* kLabelFont = "fonts/Comfortaa-Bold.ttf";
 // Lost balls lying on the floor as bodies; older ones are put away one a frame.
-constexpr std::size_t kMaxLostBodies = 50;
 constexpr float kLostAngularDamping = 0.5f;
 constexpr int kInfoLabelZOrder = 99;
 constexpr int kSparkZOrder = 10;
 
 // The platform's widths, as shares of the container's.
-constexpr float kStartWidth = 0.15f;
+constexpr float kStartWidth = Gameplayb2d::kStartPlatformShare;
 constexpr float kMinimalWidth = 0.025f;
 constexpr float kFewBallsWidth = 0.06f;
-constexpr float kSomeBallsWidth = 0.095f;
+constexpr float kSomeBallsWidth = Gameplayb2d::kNarrowestLossShare;
 
 void setFixtureSensor(b2Body* body, bool sensor)
 {
@@ -125,7 +125,7 @@ void Gameplayb2d::lose_fallen_balls()
         ball->set_mask_bits(Ball::kMaskLost);
         ball->setRemove_from_array(true);
         lostBalls.push_back(ball);
-        state.balls_lost += 1;
+        state.balls_lost = saturating_add(state.balls_lost, 1);
         refresh_platform_on_ball_lost(false);
     }
 }
@@ -234,8 +234,8 @@ void Gameplayb2d::collisionHandle(SPPhysicsSprite* a, SPPhysicsSprite* b, const 
         move_ball_to_top(ball);
         int points = ball->getLevel() + 1;
         if (ball->getIs_large()) points *= 2;
-        state.ScoreIncreasedTimes += 1;
-        state.Score += points;
+        state.ScoreIncreasedTimes = saturating_add(state.ScoreIncreasedTimes, 1);
+        state.Score = saturating_add(state.Score, points);
 
         char text[16];
         std::snprintf(text, sizeof text, "+%i", points);
@@ -346,7 +346,7 @@ void Gameplayb2d::refresh_platform_on_ball_lost(bool shrinkNow)
     } else if (shrinkNow) {
         narrow();
     } else if (state.balls_lost > 9) {
-        state.balls_lost_times = std::min(state.balls_lost_times + 1, 4);
+        state.balls_lost_times = std::min(state.balls_lost_times + 1, Gameplayb2d::kMaxShrinks);
         narrow();
         state.balls_lost = 0;
     }

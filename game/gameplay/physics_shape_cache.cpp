@@ -184,6 +184,8 @@ private:
                 const std::optional<Vec2> p = pointValue(&point);
                 if (!p) return fail("a polygon vertex is not a point");
                 vertices.push_back(fitVertex(*p));
+                if (!withinReach(vertices.back()))
+                    return fail("a polygon vertex is not a finite point on the field");
             }
             if (!formsConvexHull(vertices)) return fail("a polygon has no area");
             auto shape = std::make_unique<b2PolygonShape>();
@@ -208,8 +210,18 @@ private:
         auto shape = std::make_unique<b2CircleShape>();
         shape->m_radius = radius / ratio_;
         shape->m_p.Set(position->x / ratio_, position->y / ratio_);
+        if (!withinReach(shape->m_p) || shape->m_radius > kReach)
+            return fail("the circle is not a finite circle on the field");
         queue.push_back(QueuedFixture{def, std::move(shape)});
         return true;
+    }
+
+    // Box2D asserts on a hull of NaNs and overflows on coordinates near float's end;
+    // no outline of the field reaches anywhere near this far (in metres).
+    static constexpr float kReach = 1e4f;
+    static bool withinReach(const b2Vec2& p)
+    {
+        return std::isfinite(p.x) && std::isfinite(p.y) && std::abs(p.x) <= kReach && std::abs(p.y) <= kReach;
     }
 
     b2Vec2 fitVertex(const Vec2& authored) const

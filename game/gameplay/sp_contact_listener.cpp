@@ -14,11 +14,20 @@ SPPhysicsContact SpContactListener::record(b2Contact* contact)
         contact->GetWorldManifold(&manifold);
         c.point = manifold.points[0];
     } else {
-        const b2Vec2 a = c.fixtureA->GetAABB(contact->GetChildIndexA()).GetCenter();
-        const b2Vec2 b = c.fixtureB->GetAABB(contact->GetChildIndexB()).GetCenter();
-        c.point = 0.5f * (a + b);
+        c.point = 0.5f * (shapeCentre(c.fixtureA, contact->GetChildIndexA()) +
+                          shapeCentre(c.fixtureB, contact->GetChildIndexB()));
     }
     return c;
+}
+
+b2Vec2 SpContactListener::shapeCentre(const b2Fixture* fixture, int childIndex)
+{
+    // Not the fixture's broad-phase box: a contact can end while the fixture's
+    // proxies are being destroyed (a body switched off, a fixture removed), and
+    // the box is gone by then. The shape and the body's transform are still there.
+    b2AABB box;
+    fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), childIndex);
+    return box.GetCenter();
 }
 
 std::uintptr_t SpContactListener::stamp(b2Fixture* fixture)

@@ -23,6 +23,8 @@ public:
 
 private:
     SPPhysicsContact record(b2Contact* contact);
+    // The middle of the box around a fixture's child shape where its body is now.
+    static b2Vec2 shapeCentre(const b2Fixture* fixture, int childIndex);
     // Gives `fixture` a serial of its own the first time it is heard of.
     std::uintptr_t stamp(b2Fixture* fixture);
 

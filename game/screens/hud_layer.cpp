@@ -226,10 +226,14 @@ void HudLayer::animate_onGameStart()
 
     if (Game::getScore(0) > 10) hide_finger();
 
-    if (additionalBallsButton) {
-        additionalBallsButton->removeFromParent();
-        additionalBallsButton = nullptr;
-    }
+    remove_additional_balls_button();
+}
+
+void HudLayer::remove_additional_balls_button()
+{
+    if (!additionalBallsButton) return;
+    additionalBallsButton->removeFromParent();
+    additionalBallsButton = nullptr;
 }
 
 void HudLayer::animate_onGameEnd()

@@ -42,6 +42,8 @@ public:
     // Shows `value` gems (the stored balance when below 1) after `delay` seconds,
     // keeping the counter's right edge near the screen's.
     void refresh_coins(float delay, int value);
+    // Takes the extra-balls offer away for good (once its video was asked for).
+    void remove_additional_balls_button();
     // The shop button pulses while some skin is locked and the balance buys one.
     void refresh_shop_button_state();
 

@@ -1,5 +1,7 @@
 #include "game/shop/shop_data_model.h"
 
+#include "game/gameplay/saturating_add.h"
+
 namespace {
 constexpr const char* kPurchased = "puritems";
 constexpr const char* kNotNew = "purisnotnew";
@@ -94,10 +96,11 @@ void ShopDataModel::add_mode_lock(int count, SHOP_ITEM item)
     if (modes == document_.MemberEnd() || !modes->value.IsArray()) return;
     for (auto& mode : modes->value.GetArray()) {
         if (!isModeOf(mode, item, kLocks)) continue;
-        mode[kLocks].SetInt(mode[kLocks].GetInt() + count);
+        // The counters come from a file a player may edit: they stop at int's end.
+        mode[kLocks].SetInt(saturating_add(mode[kLocks].GetInt(), count));
         auto seen = mode.FindMember(kSeenUnlock);
         if (seen != mode.MemberEnd() && seen->value.IsInt())
-            seen->value.SetInt(seen->value.GetInt() + count);
+            seen->value.SetInt(saturating_add(seen->value.GetInt(), count));
         else
             mode.AddMember(rapidjson::StringRef(kSeenUnlock), count, getAllocator());
         save();

@@ -1,5 +1,7 @@
 #include "game/storage/game_save_data_model.h"
 
+#include <climits>
+
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
 #include "game/gameplay/gameplayb2d.h"
@@ -9,12 +11,16 @@ namespace {
 constexpr const char* kBalls = "ballsarray";
 constexpr const char* kState = "gamestateobject";
 
+// A whole number beyond int's range (a file edited by hand) reads as int's end
+// on its side rather than wrapping round to some other number.
 int readInt(const rapidjson::Value& object, const char* name)
 {
     const auto member = object.FindMember(name);
     if (member == object.MemberEnd()) return 0;
-    if (member->value.IsInt()) return member->value.GetInt();
-    if (member->value.IsInt64()) return static_cast<int>(member->value.GetInt64());
+    const rapidjson::Value& value = member->value;
+    if (value.IsInt()) return value.GetInt();
+    if (value.IsInt64()) return value.GetInt64() < 0 ? INT_MIN : INT_MAX;
+    if (value.IsUint64()) return INT_MAX;
     return 0;
 }
 

@@ -5,9 +5,13 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 // A JSON writer whose numbers are the shortest text that reads back as the same
 // double, so a float widened to double survives a save and a load bit for bit.
+// JSON has no infinities, yet the reader makes one of a number beyond a double's
+// range (a file edited by hand): it is written as the largest double of its sign,
+// and NaN as 0, so that the file stays JSON and loads again.
 template <typename OutputStream>
 class JsonNumberWriter : public rapidjson::Writer<OutputStream> {
 public:
@@ -16,7 +20,8 @@ public:
 
     bool Double(double value)
     {
-        if (!std::isfinite(value)) return Base::Double(value);  // refused, as JSON has no such number
+        if (std::isnan(value)) value = 0.0;
+        if (std::isinf(value)) value = std::copysign(std::numeric_limits<double>::max(), value);
         char text[40];
         const auto end = std::to_chars(text, text + sizeof text - 2, value).ptr;
         std::size_t length = static_cast<std::size_t>(end - text);

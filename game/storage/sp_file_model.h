@@ -18,7 +18,10 @@ public:
     ~SPFileModel() override;
 
     // Loads the file into the document, creating it holding {} when missing. A
-    // damaged file leaves an empty object (and the log line "invalida data").
+    // damaged file leaves an empty object (and the log line "invalida data"); its
+    // content is first kept beside it (damagedCopyPath). A file that is there but
+    // cannot be read is no damage: it is left alone, never written this run, and
+    // the document starts empty.
     virtual void preload();
     virtual std::string getFileName() const;
     // The writable directory followed directly by the file name.
@@ -26,7 +29,8 @@ public:
 
     // Writes the whole document. The file is replaced in one step, so a save
     // cut short by the process dying leaves the previous file, never half a file.
-    void save();
+    // False when it was not written (logged, and noted in engine::SaveOutcomes).
+    bool save();
     // Empties the file; the document in memory stays as it is.
     void clear();
 
@@ -35,6 +39,8 @@ public:
     const rapidjson::Document& getDocument() const { return document_; }
 
     bool isEnciphered() const { return enciphered_; }
+    // The file could not be read (or its damage kept) at load, so it is left alone.
+    bool isKeptAsItIs() const { return kept_; }
 
 protected:
     void setFileName(const std::string& fileName) { fileName_ = fileName; }
@@ -46,4 +52,11 @@ protected:
     rapidjson::Document document_;
     std::string fileName_;
     bool enciphered_ = false;
+
+private:
+    bool write(const std::string& content);
+
+    bool kept_ = false;
+    bool keptReported_ = false;
+    bool lastWriteFailed_ = false;
 };

@@ -87,6 +87,8 @@ TEST(CommandLine, GoodOptionsAreRead)
         {{"--size", "720x1280"}, [](auto& o) { return o.getWidth() == 720 && o.getHeight() == 1280; }},
         {{"--size=1x8192"}, [](auto& o) { return o.getWidth() == 1 && o.getHeight() == 8192; }},
         {{"--data-dir", "/tmp/p"}, [](auto& o) { return o.getDataDirectory() == "/tmp/p/"; }},
+        {{"--data-dir", "/tmp/" + std::string(255, 'p')},
+         [](auto& o) { return o.getDataDirectory() == "/tmp/" + std::string(255, 'p') + "/"; }},
         {{"--data-dir=/tmp/p/"}, [](auto& o) { return o.getDataDirectory() == "/tmp/p/"; }},
         {{"--resources", "res"}, [](auto& o) { return o.getResourceDirectory() == "res/"; }},
         {{"--headless"}, [](auto& o) { return o.isHeadless() && o.isSilent() && !o.isMuted(); }},
@@ -151,6 +153,13 @@ TEST(CommandLine, BadOptionsStopWithOneLineNamingThem)
         {{"--data-dir="}, "--data-dir needs a non-empty DIR"},
         {{"--headless=yes"}, "--headless takes no value"},
         {{"--fast", "--frames", "10", "--mute", "--frames", "x"}, "--frames: 'x'"},
+        // Names no file system takes, refused before anything touches them.
+        {{"--data-dir", "/tmp/" + std::string(256, 'd') + "/x"}, "has a name longer than 255 bytes"},
+        {{"--report", std::string(300, 'r') + ".json"}, "has a name longer than 255 bytes"},
+        {{"--screenshot", "/tmp/" + std::string(5000, 's')}, "is longer than 4095 bytes"},
+        // What the terminal would take for commands is shown escaped.
+        {{"--size", "1\x1b[2J\r\x7f"}, "--size: '1\\x1b[2J\\x0d\\x7f'"},
+        {{"--bogus\n--frames"}, "unknown option --bogus\\x0a--frames"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -158,6 +167,7 @@ TEST(CommandLine, BadOptionsStopWithOneLineNamingThem)
         EXPECT_FALSE(options.parse(c.arguments));
         EXPECT_NE(options.getError().find(c.named), std::string::npos) << options.getError();
         EXPECT_EQ(options.getError().find('\n'), std::string::npos) << options.getError();
+        for (const char byte : options.getError()) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
         EXPECT_EQ(options.getError().rfind("prismo: ", 0), 0u) << options.getError();
     }
 }

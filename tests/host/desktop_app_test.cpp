@@ -271,6 +271,13 @@ TEST_F(DesktopAppTest, FailuresStopWithAMessageAndTheirExitStatus)
          true,
          1,
          "cannot write the report"},
+        {{"--headless", "--fast", "--frames", "3", "--report", file("")}, true, 1, "it is a directory"},
+        {{"--headless", "--frames", "3", "--data-dir", file(std::string(300, 'd'))},
+         true,
+         2,
+         "has a name longer than 255 bytes"},
+        {{"--headless", "--script", file("")}, true, 2, "it is a directory"},
+        {{"--headless", "--script", "/dev/zero"}, true, 2, "it is neither a file nor a pipe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
@@ -280,6 +287,26 @@ TEST_F(DesktopAppTest, FailuresStopWithAMessageAndTheirExitStatus)
         EXPECT_EQ(status, c.status);
         EXPECT_NE(printed.find(c.message), std::string::npos) << printed;
     }
+}
+
+TEST_F(DesktopAppTest, OutputsFollowLinksAndLeaveDevicesTheyAre)
+{
+    // The report and the screenshot both go through links to the files they name.
+    std::filesystem::create_directory(file("out"));
+    std::filesystem::create_symlink(file("out/report.json"), file("report-link"));
+    std::filesystem::create_symlink(file("out/shot.png"), file("shot-link"));
+    const int status = run({"--headless", "--fast", "--frames", "2", "--report", file("report-link"),
+                            "--screenshot", file("shot-link")});
+    ASSERT_EQ(status, 0);
+    EXPECT_TRUE(std::filesystem::is_symlink(file("report-link")));
+    EXPECT_TRUE(std::filesystem::is_symlink(file("shot-link")));
+    EXPECT_EQ(readReport("out/report.json")["frames"].GetUint64(), 2u);
+    engine::Image* shot = engine::Image::create();
+    EXPECT_TRUE(shot->initWithImageFile(file("out/shot.png")));
+
+    // The null device takes a report and stays the null device.
+    EXPECT_EQ(run({"--headless", "--fast", "--frames", "2", "--report", "/dev/null"}), 0);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
 }
 
 TEST_F(DesktopAppTest, ScreenshotsAreOfTheirFrameAtTheSizeGiven)

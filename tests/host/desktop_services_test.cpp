@@ -11,6 +11,7 @@
 #include "host/desktop_game_services.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_file.h"
 
 namespace {
 
@@ -88,6 +89,35 @@ TEST(DesktopGameServicesTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextBest
         EXPECT_EQ(log.count("leaderboard.json"), c.logLines) << c.content;
         services.submitScore("highscore", 5);
         EXPECT_EQ(readFile(dir.path() / "leaderboard.json"), "{\"highscore\":5}\n");
+        // What a damaged file held is kept beside it.
+        if (c.logLines > 0) {
+            EXPECT_EQ(readFile(dir.path() / "leaderboard.json.damaged"), c.content);
+        }
+    }
+}
+
+TEST(DesktopGameServicesTest, AFileThatCannotBeReadIsKeptAndNeverWrittenOver)
+{
+    for (const auto& c : prismo::test::unreadableCases()) {
+        SCOPED_TRACE(c.name);
+        prismo::test::TempDir dir;
+        const std::filesystem::path path = dir.path() / "leaderboard.json";
+        prismo::test::makeUnreadable(c.kind, path, "{\"highscore\":9000}\n");
+        const auto type = std::filesystem::symlink_status(path).type();
+        prismo::test::LogCapture log;
+        {
+            prismo::test::UnprivilegedScope unprivileged(dir.path());
+            DesktopGameServices services(dir.str());
+            services.initialize();  // never waits on the FIFO nor reads /dev/zero to its end
+            services.submitScore("highscore", 5);
+            EXPECT_EQ(services.getBoards().at("highscore"), 5);
+        }
+        EXPECT_EQ(log.count("leaderboard: cannot read " + path.string()), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), type);
+        if (c.kind == prismo::test::Unreadable::PERMISSION_DENIED) {
+            std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+            EXPECT_EQ(readFile(path), "{\"highscore\":9000}\n");
+        }
     }
 }
 
@@ -102,6 +132,23 @@ TEST(DesktopGameServicesTest, AFailedWriteKeepsTheBestInMemoryAndLogsOnce)
     services.submitScore("highscore", 20);
     EXPECT_EQ(services.getBoards().at("highscore"), 20);
     EXPECT_EQ(log.count("could not write"), 1);
+}
+
+TEST(DesktopAnalyticsLoggerTest, AFifoOrADirectoryInPlaceOfTheLogNeitherBlocksNorBreaks)
+{
+    for (const auto kind : {prismo::test::Unreadable::FIFO, prismo::test::Unreadable::DIRECTORY,
+                            prismo::test::Unreadable::LINK_TO_DEVICE}) {
+        prismo::test::TempDir dir;
+        prismo::test::makeUnreadable(kind, dir.path() / "analytics.jsonl", "");
+        const auto type = std::filesystem::symlink_status(dir.path() / "analytics.jsonl").type();
+        prismo::test::LogCapture log;
+        DesktopAnalyticsLogger logger(dir.str());
+        logger.initialize();
+        logger.logEvent("GAME_OVER", "SCORE", "0-100", 0);  // returns at once, nobody reading
+        logger.logEvent("GAME_OVER", "SCORE", "0-100", 0);
+        EXPECT_EQ(log.count("analytics: could not append to"), 1);
+        EXPECT_EQ(std::filesystem::symlink_status(dir.path() / "analytics.jsonl").type(), type);
+    }
 }
 
 TEST(DesktopAnalyticsLoggerTest, AppendsOneJsonLinePerEvent)

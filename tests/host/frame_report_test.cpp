@@ -69,3 +69,24 @@ TEST(FrameReport, FieldsFollowTheFiguresInTheOrderFirstSet)
     EXPECT_STREQ(document["player"].GetString(), "Ann \"quoted\"");
     EXPECT_TRUE(document["ratio"].IsNull()) << "JSON has no infinity";
 }
+
+TEST(FrameReport, ListsAreJsonArraysEvenWhenEmpty)
+{
+    FrameReport report;
+    report.setField("scores", FrameReport::Numbers{120, 0, 3456789012LL});
+    report.setField("overlays", FrameReport::Names{"pause", "settings"});
+    report.setField("none", FrameReport::Names{});
+
+    const std::string json = report.toJson();
+    rapidjson::Document document;
+    document.Parse(json.c_str());
+    ASSERT_FALSE(document.HasParseError()) << json;
+    ASSERT_TRUE(document["scores"].IsArray());
+    ASSERT_EQ(document["scores"].Size(), 3u);
+    EXPECT_EQ(document["scores"][0].GetInt64(), 120);
+    EXPECT_EQ(document["scores"][2].GetInt64(), 3456789012LL);
+    ASSERT_EQ(document["overlays"].Size(), 2u);
+    EXPECT_STREQ(document["overlays"][1].GetString(), "settings");
+    EXPECT_TRUE(document["none"].IsArray());
+    EXPECT_EQ(document["none"].Size(), 0u);
+}

@@ -1,8 +1,10 @@
 #include "host/input_script.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fstream>
+#include <thread>
 
 #include "tests/support/temp_dir.h"
 
@@ -95,6 +97,9 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
         {"5 key back", "frame 5 comes after frame 10"},
         {"20 move 0.1 0.1", "move without a touch down"},
         {"20 up 0.1 0.1", "up without a touch down"},
+        // Bytes that would drive the terminal are shown, not sent to it.
+        {"20 \x1b]0;owned\x07 0.5 0.5", "unknown event '\\x1b]0;owned\\x07'"},
+        {"\x1b[2J20 tap 0.5 0.5", "'\\x1b[2J20' is not a frame number"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.badLine);
@@ -103,6 +108,7 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
         EXPECT_FALSE(script.parse("# test\n\n10 key back\n" + c.badLine + "\n30 quit\n", "moves.txt"));
         EXPECT_EQ(script.getError().rfind("prismo: moves.txt:4: ", 0), 0u) << script.getError();
         EXPECT_NE(script.getError().find(c.says), std::string::npos) << script.getError();
+        for (const char byte : script.getError()) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
         EXPECT_TRUE(script.getEvents().empty());
     }
 }
@@ -146,4 +152,45 @@ TEST(InputScript, LoadReadsAFileAndNamesOneItCannotRead)
 
     EXPECT_FALSE(script.load((dir.path() / "absent.txt").string()));
     EXPECT_NE(script.getError().find("absent.txt"), std::string::npos);
+}
+
+TEST(InputScript, OnlyAFileOrAPipeIsAScript)
+{
+    prismo::test::TempDir dir;
+    struct Case {
+        std::string path;
+        std::string says;
+    };
+    // A directory is no empty script, and a device no endless one.
+    const Case refused[] = {
+        {dir.path().string(), "it is a directory"},
+        {"/dev/zero", "it is neither a file nor a pipe"},
+        {"/dev/null", "it is neither a file nor a pipe"},
+    };
+    for (const Case& c : refused) {
+        InputScript script;
+        EXPECT_FALSE(script.load(c.path)) << c.path;
+        EXPECT_EQ(script.getError(), "prismo: --script: cannot read '" + c.path + "': " + c.says);
+    }
+
+    // One past the limit is refused once it is read that far.
+    const std::string huge = (dir.path() / "huge.txt").string();
+    {
+        std::ofstream out(huge);
+        const std::string comment = "# " + std::string(1000, 'x') + "\n";
+        for (std::size_t written = 0; written <= InputScript::kMaxScriptBytes; written += comment.size())
+            out << comment;
+    }
+    InputScript tooLong;
+    EXPECT_FALSE(tooLong.load(huge));
+    EXPECT_NE(tooLong.getError().find("longer than 16 MiB"), std::string::npos) << tooLong.getError();
+
+    // A pipe is read until its writer is done, as from a shell's <(...).
+    const std::string pipe = (dir.path() / "moves.fifo").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    std::thread writer([&] { std::ofstream(pipe) << "3 tap 0.5 0.5\n9 quit\n"; });
+    InputScript piped;
+    EXPECT_TRUE(piped.load(pipe)) << piped.getError();
+    writer.join();
+    EXPECT_EQ(piped.getEvents().size(), 2u);
 }

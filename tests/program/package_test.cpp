@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/render/image.h"
 #include "tests/program/program_support.h"
@@ -66,6 +67,9 @@ TEST(PackageTest, TheUnpackedPackagePlaysAndShowsThePlayfield)
         if (near(p[0]) && near(p[1]) && near(p[2])) ++wall;
     }
     EXPECT_GT(wall, count / 50) << "wall-grey pixels: " << wall;
+    // No frame loop drains the pool here.
+    image = nullptr;
+    engine::AutoreleasePool::getInstance().clear();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "tests/support/gl_fixture.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "engine/base/random.h"
 #include "engine/io/file_utils.h"
+#include "engine/render/image.h"
 #include "engine/render/gles2/gles2_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
@@ -57,6 +59,20 @@ engine::Color4B GlFixture::pixelAt(int x, int y) const
          static_cast<std::size_t>(x)) *
         4;
     return engine::Color4B(frame_[at], frame_[at + 1], frame_[at + 2], frame_[at + 3]);
+}
+
+void GlFixture::keepScreenshot(const std::string& name)
+{
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    ASSERT_TRUE(view()->readPixels(rgba, width, height));
+    engine::RefPtr<engine::Image> image(engine::Image::create());
+    ASSERT_TRUE(image->initWithRawData(std::move(rgba), width, height, false));
+    const std::filesystem::path own = writable_.path() / name;
+    ASSERT_TRUE(image->saveToFile(own.string(), false)) << own;
+    if (const char* keep = std::getenv("PRISMO_SCREENSHOT_DIR"); keep && *keep)
+        std::filesystem::copy_file(own, std::filesystem::path(keep) / name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 engine::Sprite* plainRect(float x, float y, float w, float h, const engine::Color3B& color)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/base/color.h"
@@ -40,6 +41,9 @@ protected:
     // The pixel of the last frame read at world point (x, y), measured from the
     // lower-left corner like the scene.
     engine::Color4B pixelAt(int x, int y) const;
+    // Writes the last frame as the PNG `name` into the test's own folder, and keeps a copy
+    // in the folder PRISMO_SCREENSHOT_DIR names, when it is set, for a person to look at.
+    void keepScreenshot(const std::string& name);
 
 private:
     engine::RefPtr<engine::SdlGLView> view_;

@@ -183,6 +183,44 @@ def right_tube_body():
 CAVITY_R = 0.068
 CATCHER_WALL = 0.028
 LIP_ANGLE = 150.0
+# The platform stops with its right cap against the catcher's left edge, under the
+# catcher's rim. A large ball (1.4 times a ball) would fit neither through the gap
+# between that cap and the rim nor out of it, and buzzed there; the rim's outside is
+# cut flat facing the cap, so that the gap is a large ball and this margin wide and
+# every ball falls through.
+PLATFORM_CAP_R = 0.0075 * L.CH                 # half the platform's thickness
+LARGE_BALL_D = 2 * L.BALL_R * 1.4
+GAP_MARGIN = 0.01
+
+
+def gap_facet(f, ro):
+    """The flat cut of the rim facing the platform's right cap at its limit: the
+    direction from the fan's centre to the cap's centre (degrees) and the cut's
+    distance from the fan's centre."""
+    cap = (L.CATCHER.left - PLATFORM_CAP_R, L.PLATFORM_Y)
+    dx, dy = cap[0] - f[0], cap[1] - f[1]
+    distance = math.hypot(dx, dy) - PLATFORM_CAP_R - LARGE_BALL_D - GAP_MARGIN
+    return math.degrees(math.atan2(dy, dx)) % 360.0, min(distance, ro)
+
+
+def faceted_annulus(center, r_in, r_out, a0, a1, facet, step=10.0):
+    """annulus(), its outside cut by a straight line at distance d across direction a:
+    facet = (a, d)."""
+    a, d = facet
+    half = math.degrees(math.acos(d / r_out))
+    n = max(1, int(math.ceil((a1 - a0) / step)))
+    angles = sorted(set([a0 + (a1 - a0) * i / n for i in range(n + 1)] +
+                        [x for x in (a - half, a, a + half) if a0 < x < a1]))
+
+    def outer(t):
+        off = math.radians(t - a)
+        r = r_out if abs(t - a) >= half else min(r_out, d / math.cos(off))
+        return (center[0] + r * math.cos(math.radians(t)), center[1] + r * math.sin(math.radians(t)))
+
+    def inner(t):
+        return (center[0] + r_in * math.cos(math.radians(t)), center[1] + r_in * math.sin(math.radians(t)))
+
+    return [geom.ccw([inner(t0), inner(t1), outer(t1), outer(t0)]) for t0, t1 in zip(angles, angles[1:])]
 
 
 def catcher_body():
@@ -192,7 +230,7 @@ def catcher_body():
     face = L.RIGHT_TUBE.left
     # Angle at which the cavity meets the right tube's left face.
     a_face = math.degrees(math.acos((face - f[0]) / rc))
-    polys = annulus(f, rc, ro, LIP_ANGLE, 270, 10)
+    polys = faceted_annulus(f, rc, ro, LIP_ANGLE, 270, gap_facet(f, ro), 10)
     polys.append(round_end(geom.add(f, geom.mul((math.cos(math.radians(LIP_ANGLE)),
                                                   math.sin(math.radians(LIP_ANGLE))), (rc + ro) / 2)),
                            CATCHER_WALL / 2, LIP_ANGLE - 90))

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_file.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -89,6 +90,45 @@ TEST_F(FileUtilsTest, WholeFileReadsKeepEveryByteAndMissingFilesReadEmpty)
     EXPECT_EQ(std::string(data.begin(), data.end()), bytes);
     EXPECT_EQ(files().getStringFromFile("nothing.txt"), "");
     EXPECT_TRUE(files().getDataFromFile("nothing.txt").empty());
+}
+
+TEST_F(FileUtilsTest, OnlyRegularFilesWithinTheLimitAreRead)
+{
+    using Status = engine::FileRead::Status;
+    using prismo::test::Unreadable;
+    const fs::path path = root.path() / "data";
+    struct Expected {
+        Unreadable kind;
+        Status status;
+    };
+    const Expected expected[] = {
+        {Unreadable::IO_ERROR, Status::FAILED},     {Unreadable::DIRECTORY, Status::NOT_REGULAR},
+        {Unreadable::FIFO, Status::NOT_REGULAR},    {Unreadable::LINK_TO_DEVICE, Status::NOT_REGULAR},
+        {Unreadable::TOO_LARGE, Status::TOO_LARGE}, {Unreadable::PERMISSION_DENIED, Status::FAILED},
+    };
+    for (const Expected& e : expected) {
+        prismo::test::makeUnreadable(e.kind, path, "good");
+        std::string out = "left over";
+        prismo::test::UnprivilegedScope unprivileged(root.path());
+        const engine::FileRead read = files().readFile(path.string(), out, engine::kDataFileLimit);
+        EXPECT_EQ(read.status, e.status) << read.reason();
+        EXPECT_TRUE(read.unreadable());
+        EXPECT_TRUE(out.empty());
+        // Resource reads refuse them too, and never block on the FIFO.
+        EXPECT_TRUE(files().getStringFromFile(path.string()).empty());
+    }
+
+    fs::remove_all(path);
+    std::string out;
+    EXPECT_TRUE(files().readFile(path.string(), out, 8).missing());
+    writeFile(path, "12345678");
+    EXPECT_TRUE(files().readFile(path.string(), out, 8).ok());
+    EXPECT_EQ(out, "12345678");
+    EXPECT_EQ(files().readFile(path.string(), out, 7).status, engine::FileRead::Status::TOO_LARGE);
+    // A link to a regular file reads as that file.
+    fs::create_symlink(path, root.path() / "link");
+    EXPECT_TRUE(files().readFile((root.path() / "link").string(), out, 8).ok());
+    EXPECT_EQ(out, "12345678");
 }
 
 TEST_F(FileUtilsTest, WritablePathEndsInSlashAndIsCreated)

@@ -11,9 +11,11 @@
 #include <limits>
 
 #include "engine/io/file_utils.h"
+#include "engine/io/save_outcomes.h"
 #include "tests/support/killed_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_file.h"
 
 namespace fs = std::filesystem;
 using engine::FileUtils;
@@ -184,6 +186,14 @@ TEST_F(UserDefaultTest, ADamagedFileLoadsEmptyWithOneLogLineAndIsRewritten)
         EXPECT_TRUE(loaded.getKeys().empty()) << content;
         ASSERT_EQ(log.lines().size(), 1u) << content;
         EXPECT_NE(log.lines()[0].find(filePath()), std::string::npos);
+        // What was in it is kept beside it, the newest damage only, and the line says where.
+        const std::string copy = filePath() + ".damaged";
+        if (!content.empty()) {
+            EXPECT_NE(log.lines()[0].find("kept in " + copy), std::string::npos) << log.lines()[0];
+            std::ifstream in(copy, std::ios::binary);
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                      content);
+        }
     }
 
     store().setIntegerForKey("coins", 3);
@@ -191,6 +201,46 @@ TEST_F(UserDefaultTest, ADamagedFileLoadsEmptyWithOneLogLineAndIsRewritten)
     prismo::test::LogCapture log;
     EXPECT_EQ(reopen().getIntegerForKey("coins"), 3);
     EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(UserDefaultTest, AStoreThatCannotBeReadIsKeptAndNeverWrittenOver)
+{
+    store().setIntegerForKey("best", 4321);
+    store().setIntegerForKey("coins", 900);
+    store().flush();
+    UserDefault::destroyInstance();
+    std::string good;
+    {
+        std::ifstream in(filePath(), std::ios::binary);
+        good.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    for (const auto& c : prismo::test::unreadableCases()) {
+        SCOPED_TRACE(c.name);
+        engine::SaveOutcomes::reset();
+        prismo::test::makeUnreadable(c.kind, filePath(), good);
+        prismo::test::LogCapture log;
+        {
+            prismo::test::UnprivilegedScope unprivileged(dir.path());
+            UserDefault& loaded = reopen();
+            EXPECT_TRUE(loaded.isKeptAsItIs());
+            loaded.setIntegerForKey("coins", 5);
+            EXPECT_EQ(loaded.getIntegerForKey("coins"), 5);  // the run plays on in memory
+            EXPECT_FALSE(loaded.flush());
+            loaded.flushIfDirty();
+            UserDefault::destroyInstance();
+        }
+        ASSERT_GE(log.lines().size(), 1u);
+        EXPECT_EQ(log.count("cannot read " + filePath()), 1);
+        EXPECT_EQ(log.count("damaged"), 0);
+        EXPECT_FALSE(fs::exists(filePath() + ".damaged"));
+        ASSERT_EQ(engine::SaveOutcomes::failures().size(), 1u);
+        if (c.kind == prismo::test::Unreadable::PERMISSION_DENIED) {
+            fs::permissions(filePath(), fs::perms::owner_read | fs::perms::owner_write);
+            EXPECT_EQ(reopen().getIntegerForKey("best"), 4321);
+            EXPECT_EQ(store().getIntegerForKey("coins"), 900);
+            UserDefault::destroyInstance();
+        }
+    }
 }
 
 TEST_F(UserDefaultTest, AFailedWriteKeepsTheValuesAndLogsOnce)

@@ -70,6 +70,12 @@ TEST(AtlasTest, MalformedTextIsRefusedWithAReason)
         {"region off its page", "p.png\nsize: 8, 8\nr\n  xy: 4, 4\n  size: 8, 1\n",
          "does not lie on its page"},
         {"region with no size", "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n", "does not lie on its page"},
+        // A corner near int's end must not wrap round onto the page.
+        {"region at int's end", "p.png\nsize: 64, 32\nr\n  xy: 27, 2147483647\n  size: 24, 8\n",
+         "does not lie on its page"},
+        {"offset at int's end",
+         "p.png\nsize: 64, 32\nr\n  xy: 0, 0\n  size: 8, 8\n  orig: 16, 16\n  offset: 2147483647, 0\n",
+         "does not fit its original size"},
         {"offset past the original",
          "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 6, 6\n  offset: 3, 0\n", "does not fit"},
         {"region named twice",

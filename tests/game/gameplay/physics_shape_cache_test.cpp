@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "game/gameplay/sp_physics_sprite.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -200,6 +202,48 @@ TEST_F(PhysicsShapeCacheTest, SkipsEachMalformedFixtureWithOneLineAndKeepsTheRes
     const std::vector<b2Fixture*> list = fixtures();
     ASSERT_EQ(list.size(), 1u);
     EXPECT_FLOAT_EQ(list[0]->GetRestitution(), 0.75f);
+}
+
+TEST_F(PhysicsShapeCacheTest, OutlinesFarBeyondTheFieldAreSkippedNotHandedToBox2D)
+{
+    // A vertex near float's end makes Box2D's hull overflow and assert; a circle
+    // there is no better. Each is one malformed fixture; the triangle beside them stays.
+    const auto fixture = [](const std::string& kind, const std::string& shape) {
+        return "<dict><key>density</key><real>1</real><key>filter_categoryBits</key><integer>1</integer>"
+               "<key>filter_groupIndex</key><integer>0</integer><key>filter_maskBits</key><integer>65535</"
+               "integer>"
+               "<key>fixture_type</key><string>" +
+               kind + "</string><key>friction</key><real>0</real><key>isSensor</key><false/>" +
+               "<key>restitution</key><real>0</real>" + shape + "</dict>";
+    };
+    const auto polygon = [](const std::string& far) {
+        return "<key>polygons</key><array><array><string>{64,32}</string><string>{0,32}</string><string>" +
+               far + "</string></array></array>";
+    };
+    const std::string text =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\"><dict><key>bodies</key><dict>"
+        "<key>far</key><dict><key>anchorpoint</key><string>{0.5,0.5}</string><key>fixtures</key><array>" +
+        fixture("POLYGON", polygon("{17830657899684750223000000000,0}")) +
+        fixture("POLYGON", polygon("{0,-1e30}")) +
+        fixture("CIRCLE",
+                "<key>circle</key><dict><key>radius</key><real>8</real><key>position</key>"
+                "<string>{1e30,0}</string></dict>") +
+        fixture("CIRCLE",
+                "<key>circle</key><dict><key>radius</key><real>1e30</real><key>position</key>"
+                "<string>{0,0}</string></dict>") +
+        fixture("POLYGON", polygon("{0,0}")) +
+        "</array></dict></dict><key>metadata</key><dict><key>format</key><integer>1</integer></dict></dict></"
+        "plist>";
+    prismo::test::TempDir dir;
+    const std::string file = dir.str() + "far.plist";
+    std::ofstream(file) << text;
+
+    prismo::test::LogCapture log;
+    load(file, "far");
+    EXPECT_EQ(log.count("\"far\""), 4);
+    const std::vector<b2Fixture*> list = fixtures();
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(list[0]->GetShape()->GetType(), b2Shape::e_polygon);
 }
 
 TEST_F(PhysicsShapeCacheTest, AFileOrShapeWithoutItsRequiredPartsAddsNothing)

@@ -282,6 +282,31 @@ TEST_F(SPPhysicsLayerTest, HandsOnBeginAndEndContactsWithTheirPoints)
     EXPECT_EQ(layer->countWith(ball, false), 2);
 }
 
+TEST_F(SPPhysicsLayerTest, AContactEndedBySwitchingABodyOffHasItsPointWhereTheBodiesAre)
+{
+    // A ball racing through a sensor is switched off (as a ball is when it goes into
+    // the tunnel or a large one is put away). Box2D ends the contact after it has
+    // destroyed the ball's broad-phase proxies: the point must come from the shapes
+    // where they are now, not from the proxies' box of the last sweep.
+    layer->getWorld()->SetGravity(b2Vec2(0.f, 0.f));
+    SPPhysicsSprite* sensor = addBox(b2Vec2(0.f, 0.f), 2.f, 2.f, true);
+    SPPhysicsSprite* ball = addBall(b2Vec2(-1.f, 0.f));
+    ball->getBody()->SetLinearVelocity(b2Vec2(30.f, 0.f));
+    layer->update(kFrame);
+    ASSERT_EQ(layer->countWith(ball, true), 1);
+
+    layer->heard.clear();
+    ball->getBody()->SetEnabled(false);
+    layer->update(kFrame);
+    ASSERT_EQ(layer->heard.size(), 1u);
+    const RecordingLayer::Heard& end = layer->heard[0];
+    EXPECT_FALSE(end.begin);
+    EXPECT_TRUE((end.a == ball && end.b == sensor) || (end.a == sensor && end.b == ball));
+    const b2Vec2 expected = 0.5f * (ball->getBody()->GetPosition() + sensor->getBody()->GetPosition());
+    EXPECT_NEAR(end.contact.point.x, expected.x, 1e-4f);
+    EXPECT_NEAR(end.contact.point.y, expected.y, 1e-4f);
+}
+
 TEST_F(SPPhysicsLayerTest, AFixtureDestroyedInACallbackIsNeverReadAgain)
 {
     // The ball touches the ground and a sensor in the same step. Reacting to the first

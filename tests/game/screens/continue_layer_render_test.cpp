@@ -33,8 +33,7 @@ using engine::Vec2;
 using prismo::test::colorNear;
 
 // The continue screen drawn by the real renderer on the game's pictures, at the
-// desktop's default size. Each state is also saved as a PNG: into the folder named
-// by PRISMO_SCREENSHOT_DIR when it is set, else into the test's own folder.
+// desktop's default size; each state is kept as a PNG (see keepScreenshot).
 class ContinueLayerRenderTest : public prismo::test::GlFixture {
 protected:
     engine::Size viewSize() const override { return engine::Size(540.f, 960.f); }
@@ -57,22 +56,6 @@ protected:
         engine::AudioEngine::getInstance()->setBackend(nullptr);
         engine::UserDefault::destroyInstance();
         SpaceDirector::destroyInstance();
-    }
-
-    // Reads the last frame back and writes it as `name`.
-    void save(const std::string& name)
-    {
-        std::vector<std::uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(view()->readPixels(rgba, width, height));
-        const char* folder = std::getenv("PRISMO_SCREENSHOT_DIR");
-        const std::filesystem::path path =
-            (folder && *folder ? std::filesystem::path(folder) : writableDir().path()) / name;
-        engine::RefPtr<engine::Image> image(engine::Image::create());
-        ASSERT_TRUE(image->initWithRawData(std::move(rgba), width, height, false));
-        ASSERT_TRUE(image->saveToFile(path.string(), false)) << path;
-        EXPECT_GT(std::filesystem::file_size(path), 0u);
     }
 
     Color4B probe(const Vec2& at) const { return pixelAt(static_cast<int>(at.x), static_cast<int>(at.y)); }
@@ -112,7 +95,7 @@ TEST_F(ContinueLayerRenderTest, OfferShootingAndHitLookAsDesigned)
     // The offer, a second in: the dark backdrop, the red play button, balls in
     // their level colours.
     step(60);
-    save("continue_offer.png");
+    keepScreenshot("continue_offer.png");
     EXPECT_TRUE(colorNear(pixelAt(20, 20), Color4B(15, 15, 15, 255), 3)) << "the backdrop";
     const Vec2 play = worldOf(layer->getPlayButton());
     const float playHeight = layer->getPlayButton()->getBoundingBox().size.height;
@@ -135,7 +118,7 @@ TEST_F(ContinueLayerRenderTest, OfferShootingAndHitLookAsDesigned)
     step(30);
     layer->didFinisheVideoWatch();
     step(30);
-    save("continue_shooting.png");
+    keepScreenshot("continue_shooting.png");
     const Vec2 arrow = worldOf(layer->getArrow());
     EXPECT_GT(probe(arrow).r, 200) << "the white arrow";
     EXPECT_TRUE(colorNear(probe(play + Vec2(0.f, 0.35f * playHeight)), Color4B(15, 15, 15, 255), 3))
@@ -148,7 +131,7 @@ TEST_F(ContinueLayerRenderTest, OfferShootingAndHitLookAsDesigned)
     for (int i = 0; i < 60 && !layer->isHit(); ++i) step();
     ASSERT_TRUE(layer->isHit());
     step(20);
-    save("continue_hit.png");
+    keepScreenshot("continue_hit.png");
     Ball* target = nullptr;
     for (Ball* ball : layer->getBalls())
         if (ball->getOpacity() == 255) target = ball;

@@ -93,20 +93,6 @@ protected:
         hud->refresh_coins(0.f, 0);
     }
 
-    void keepScreenshot(const std::string& name)
-    {
-        std::vector<std::uint8_t> rgba;
-        int w = 0, h = 0;
-        ASSERT_TRUE(view()->readPixels(rgba, w, h));
-        engine::RefPtr<engine::Image> image(engine::Image::create());
-        ASSERT_TRUE(image->initWithRawData(rgba, w, h, false));
-        const std::filesystem::path own = writableDir().path() / name;
-        ASSERT_TRUE(image->saveToFile(own.string(), false));
-        if (const char* keep = std::getenv("PRISMO_SCREENSHOT_DIR"))
-            std::filesystem::copy_file(own, std::filesystem::path(keep) / name,
-                                       std::filesystem::copy_options::overwrite_existing);
-    }
-
     // Pixels within `tolerance` of `colour` in the world rectangle.
     int countNear(const engine::Rect& area, const Color4B& colour, int tolerance = 12) const
     {

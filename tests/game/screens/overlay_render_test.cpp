@@ -62,20 +62,6 @@ protected:
         return count;
     }
 
-    // With PRISMO_SCREENSHOT_DIR set, the frame is kept there to be looked at.
-    void keepScreenshot(const std::string& name)
-    {
-        const char* folder = std::getenv("PRISMO_SCREENSHOT_DIR");
-        if (!folder || !*folder) return;
-        std::vector<std::uint8_t> rgba;
-        int width = 0;
-        int height = 0;
-        ASSERT_TRUE(view()->readPixels(rgba, width, height));
-        engine::RefPtr<engine::Image> image(engine::Image::create());
-        ASSERT_TRUE(image->initWithRawData(std::move(rgba), width, height, true));
-        EXPECT_TRUE(image->saveToFile(std::string(folder) + "/" + name + ".png", false));
-    }
-
     // The field dimmed by a backdrop of `color` at `opacity`.
     static engine::Color4B dimmed(const engine::Color3B& color, int opacity)
     {
@@ -95,7 +81,7 @@ TEST_F(OverlayRenderTest, GameOverDimsTheFieldUnderTheScoresAndButtons)
     scene()->addChild(layer, 2);
     layer->animateOnEnter(GameOverInfo{2480, 2480});
     step(60);
-    keepScreenshot("game_over");
+    keepScreenshot("game_over.png");
 
     EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 153)));
     EXPECT_GT(countNear(layer->scoreLabel, engine::Color4B(255, 255, 255, 255)), 200);
@@ -114,7 +100,7 @@ TEST_F(OverlayRenderTest, PauseDarkensTheFieldAlmostToBlackUnderItsTitle)
     scene()->addChild(layer, 110);
     layer->animateOnEnter();
     step(30);
-    keepScreenshot("pause");
+    keepScreenshot("pause.png");
 
     EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 232)));
     EXPECT_GT(countNear(layer->pauseTitle, engine::Color4B(255, 255, 255, 255)), 200);
@@ -129,7 +115,7 @@ TEST_F(OverlayRenderTest, SettingsShowTheGreyStripUnderTheSeparatorAndTheWhiteTi
     scene()->addChild(layer, 150);
     layer->animateOnEnter();
     step(30);
-    keepScreenshot("settings");
+    keepScreenshot("settings.png");
 
     EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B(15, 15, 15), 238)));
     EXPECT_TRUE(colorNear(pixelAt(20, 10), engine::Color4B(78, 78, 78, 255)));
@@ -143,7 +129,7 @@ TEST_F(OverlayRenderTest, TheTutorialCoversTheFieldWithItsPicture)
     TutorialLayer* layer = TutorialLayer::create();
     scene()->addChild(layer, 160);
     step(30);
-    keepScreenshot("tutorial");
+    keepScreenshot("tutorial.png");
 
     EXPECT_TRUE(colorNear(pixelAt(5, 5), engine::Color4B(15, 15, 15, 255)));
     EXPECT_TRUE(colorNear(pixelAt(535, 955), engine::Color4B(15, 15, 15, 255)));
@@ -157,7 +143,7 @@ TEST_F(OverlayRenderTest, TheQuitQuestionStandsOverANearlyBlackScreen)
     ExitLayer* layer = ExitLayer::create();
     scene()->addChild(layer, 9999);
     step(30);
-    keepScreenshot("exit");
+    keepScreenshot("exit.png");
 
     EXPECT_TRUE(colorNear(pixelAt(20, 480), dimmed(engine::Color3B::BLACK, 250)));
     EXPECT_GT(countNear(layer->questionLabel, engine::Color4B(255, 255, 255, 255)), 200);

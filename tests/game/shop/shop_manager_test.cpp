@@ -138,6 +138,12 @@ TEST_F(ShopManagerTest, DamagedFileGivesTheDefaultSkinBack)
     EXPECT_EQ(shop->get_item_selected(SHOP_CATEGORY_BALLS), SHOP_ITEM_DEFAULT);
     EXPECT_EQ(SPUserDefault::getInstance()->getIntegerForKey("pball", 0), SHOP_ITEM_DEFAULT);
     EXPECT_EQ(compact(readShopFile()["puritems"]), "[2000]");
+    // The skins it held may still be read out of the copy kept beside it.
+    const std::string path = engine::FileUtils::getInstance().getWritablePath() + "zembla0";
+    std::ifstream kept(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+              "THISISNOTAVALIDSHOPFILEATALL");
+    EXPECT_EQ(log.count("zembla0: " + path + " is damaged; its content is kept in " + path + ".damaged"), 1);
 }
 
 // A file that deciphers but holds members of the wrong kind must not lose every

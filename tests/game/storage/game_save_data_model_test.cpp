@@ -3,13 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/io/file_utils.h"
 #include "game/storage/sp_encryption.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_file.h"
 
 namespace {
 
@@ -64,12 +67,45 @@ TEST_F(GameSaveDataModelTest, FirstStartWritesBothMembersEmpty)
     EXPECT_EQ(fileText(), R"({"ballsarray":[],"gamestateobject":{}})");
 }
 
-TEST_F(GameSaveDataModelTest, DamagedFileIsReplacedByAnEmptySave)
+TEST_F(GameSaveDataModelTest, DamagedFileIsReplacedByAnEmptySaveAndKeptBesideIt)
 {
-    std::ofstream(dir.str() + GameSaveDataModel::kFileName) << "NOT LETTERS AT ALL";
+    const std::string path = dir.str() + GameSaveDataModel::kFileName;
+    std::ofstream(path) << "NOT LETTERS AT ALL";
+    prismo::test::LogCapture log;
     auto model = open();
     EXPECT_FALSE(model->hasDataSaved());
     EXPECT_EQ(fileText(), R"({"ballsarray":[],"gamestateobject":{}})");
+    std::ifstream kept(path + ".damaged", std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), std::istreambuf_iterator<char>()),
+              "NOT LETTERS AT ALL");
+    EXPECT_EQ(log.count("invalida data"), 1);
+    EXPECT_EQ(log.count(path + " is damaged; its content is kept in " + path + ".damaged"), 1);
+}
+
+TEST_F(GameSaveDataModelTest, AGoodSaveThatCannotBeReadIsNeverEmptied)
+{
+    const std::string path = dir.str() + GameSaveDataModel::kFileName;
+    open()->storeGame({{3, false, true, false, false, 0}}, aGameInProgress());
+    const std::string good = fileText();
+    ASSERT_NE(good.find("\"g_score\":1234"), std::string::npos);
+    std::string letters;
+    {
+        std::ifstream in(path, std::ios::binary);
+        letters.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    prismo::test::makeUnreadable(prismo::test::Unreadable::PERMISSION_DENIED, path, letters);
+    prismo::test::LogCapture log;
+    {
+        prismo::test::UnprivilegedScope unprivileged(dir.path());
+        auto model = open();
+        EXPECT_FALSE(model->hasDataSaved());
+        model->removeSavedData();
+        model->storeGame({}, SavedLevelInfo{});
+    }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read);
+    EXPECT_EQ(fileText(), good);
+    EXPECT_EQ(log.count("invalida data"), 0);
+    EXPECT_EQ(log.count("cannot read " + path + " (Permission denied)"), 1);
 }
 
 TEST_F(GameSaveDataModelTest, SavedGameComesBackInOrderWithItsState)

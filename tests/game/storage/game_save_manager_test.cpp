@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -254,4 +256,81 @@ TEST_F(GameSaveManagerTest, AWriterKilledWhileSavingLeavesOneGameOrTheOther)
         const bool isB = records == gameB && score == 222;
         EXPECT_TRUE(isA || isB) << attempt << ": " << records.size() << " balls, score " << score;
     }
+}
+
+namespace {
+
+// A saved game as a player might edit it: its text, enciphered into the file.
+void writeSaveText(const std::string& json)
+{
+    std::ofstream(engine::FileUtils::getInstance().getWritablePath() + GameSaveDataModel::kFileName,
+                  std::ios::binary | std::ios::trunc)
+        << SPEncryption::encryptString(json);
+}
+
+std::string ballRecord(long long level, bool lost)
+{
+    return R"({"b_level":)" + std::to_string(level) + R"(,"b_islarge":false,"b_canclone":true,)" +
+           R"("b_intunnel":false,"b_gover":)" + (lost ? "true" : "false") + R"(,"b_intunnel_id":-5})";
+}
+
+}  // namespace
+
+TEST_F(GameSaveManagerTest, AHandEditedSaveComesBackWithinWhatPlayCanReach)
+{
+    // 5 100 balls at levels far past the last, a score and counts at int's end or
+    // beyond it, a platform wider than any, chances of no number.
+    const long long levels[] = {INT_MAX, INT_MIN, 7, -1, 3, 4000000000LL};
+    std::string balls;
+    for (int i = 0; i < 5100; ++i) {
+        if (!balls.empty()) balls += ",";
+        balls += ballRecord(levels[i % 6], i < 100);
+    }
+    writeSaveText(R"({"ballsarray":[)" + balls +
+                  R"(],"gamestateobject":{)"
+                  R"("g_score":2147483647,"g_must_be_minimal_platform":false,)"
+                  R"("g_percents_for_levelup":1e300,"g_percents_for_enlarge":-3,)"
+                  R"("g_percents_for_clone_balls":1e39,"g_balls_lost":2147483647,)"
+                  R"("g_platform_scale_percents":40,"g_balls_lost_times":2147483647,)"
+                  R"("g_played_continue":true}})");
+    ASSERT_TRUE(saves()->game_save_available());
+    field();
+    layer->game_load_from_save();
+
+    EXPECT_EQ(layer->getBalls().size(), Gameplayb2d::kMaxRestoredBalls);
+    EXPECT_EQ(layer->getLostBalls().size(), Gameplayb2d::kMaxLostBodies);
+    std::vector<int> seen;
+    for (const auto& ball : layer->getBalls()) {
+        EXPECT_GE(ball->getLevel(), 0);
+        EXPECT_LE(ball->getLevel(), Ball::kMaxLevel);
+        EXPECT_GE(ball->tunnel_slot, 0);
+        if (seen.size() < 6) seen.push_back(ball->getLevel());
+    }
+    // In the saved order (the first in play is the 101st record: 3, 4e9, INT_MAX,
+    // INT_MIN, 7, -1), each level brought to the nearest that exists.
+    EXPECT_EQ(seen, (std::vector<int>{3, Ball::kMaxLevel, Ball::kMaxLevel, 0, Ball::kMaxLevel, 0}));
+
+    const GameplayDataModel& state = layer->getState();
+    EXPECT_EQ(layer->getScore(), INT_MAX);
+    EXPECT_EQ(state.balls_lost_times, Gameplayb2d::kMaxShrinks);
+    EXPECT_GE(state.platform_scale_percents, Gameplayb2d::kNarrowestLossShare);
+    EXPECT_LE(state.platform_scale_percents, Gameplayb2d::kStartPlatformShare);
+    EXPECT_LE(layer->getPlatform()->getContentSize().width, Gameplayb2d::kStartPlatformShare * kCW + 1e-3f);
+    for (float chance :
+         {state.percents_for_levelup, state.percents_for_enlarge, state.percents_for_clone_balls}) {
+        EXPECT_TRUE(std::isfinite(chance));
+        EXPECT_GE(chance, 0.f);
+    }
+
+    // Play goes on from there: the score stays at its end, the count of lost balls
+    // reaches its step and starts again instead of wrapping round below it.
+    layer->game_start();
+    Ball* scorer = layer->getBalls().front().get();
+    touch(scorer, layer->getTurbine(), scorer->getPosition());
+    EXPECT_EQ(layer->getScore(), INT_MAX);
+    EXPECT_EQ(events.scores.back(), INT_MAX);
+    dropBelowLossLine(layer->getBalls().back().get());
+    step();
+    EXPECT_EQ(layer->getState().balls_lost, 0);
+    EXPECT_EQ(layer->getState().balls_lost_times, Gameplayb2d::kMaxShrinks);
 }

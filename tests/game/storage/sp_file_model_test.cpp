@@ -5,13 +5,16 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/save_outcomes.h"
 #include "game/storage/sp_encryption.h"
 #include "tests/support/killed_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/unreadable_file.h"
 
 namespace fs = std::filesystem;
 
@@ -105,7 +108,7 @@ TEST_F(SPFileModelTest, SavesWriteOneLineOfCompactJsonThatLoadsAgain)
     }
 }
 
-TEST_F(SPFileModelTest, DamagedFilesLoadAsAnEmptyObjectAndStayUntilTheNextSave)
+TEST_F(SPFileModelTest, DamagedFilesLoadAsAnEmptyObjectAndAreKeptBesideTheirReplacement)
 {
     const std::string goodLetters = SPEncryption::encryptString(R"({"coins":500,"skins":[1,2,3]})");
     struct Case {
@@ -114,7 +117,6 @@ TEST_F(SPFileModelTest, DamagedFilesLoadAsAnEmptyObjectAndStayUntilTheNextSave)
         std::string content;
     };
     const Case cases[] = {
-        {"cut to zero bytes", true, ""},
         {"cut in the middle", true, goodLetters.substr(0, goodLetters.size() / 2)},
         {"edited letters", true, "ZZ" + goodLetters.substr(2)},
         {"plain JSON where letters belong", true, R"({"coins":500})"},
@@ -123,20 +125,113 @@ TEST_F(SPFileModelTest, DamagedFilesLoadAsAnEmptyObjectAndStayUntilTheNextSave)
         {"a plain number", false, "42"},
         {"not JSON", false, "coins=500"},
         {"two objects", false, "{}{}"},
-        {"plain file cut to zero bytes", false, ""},
     };
+    const std::string damaged = path("data") + ".damaged";
     for (const auto& c : cases) {
         writeFile(path("data"), c.content);
         prismo::test::LogCapture log;
         engine::RefPtr<SPFileModel> model = open("data", c.enciphered);
         EXPECT_TRUE(model->getDocument().IsObject()) << c.name;
         EXPECT_EQ(model->getDocument().MemberCount(), 0u) << c.name;
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"invalida data"}) << c.name;
+        EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                                   "invalida data", "data: " + path("data") +
+                                                        " is damaged; its content is kept in " + damaged}))
+            << c.name;
         EXPECT_EQ(readFile(path("data")), c.content) << c.name;
+        // Only the newest damaged file is kept, whole.
+        EXPECT_EQ(readFile(damaged), c.content) << c.name;
     }
     auto model = make<SPFileModel>("data");
-    model->save();
+    EXPECT_TRUE(model->save());
     EXPECT_EQ(readFile(path("data")), "{}");
+    EXPECT_EQ(readFile(damaged), "{}{}");
+}
+
+TEST_F(SPFileModelTest, AnEmptyFileIsDamageWithNothingToKeep)
+{
+    for (const bool enciphered : {true, false}) {
+        writeFile(path("data"), "");
+        prismo::test::LogCapture log;
+        engine::RefPtr<SPFileModel> model = open("data", enciphered);
+        EXPECT_EQ(model->getDocument().MemberCount(), 0u);
+        EXPECT_EQ(log.lines(), std::vector<std::string>{"invalida data"});
+        EXPECT_FALSE(fs::exists(path("data.damaged")));
+        EXPECT_TRUE(model->save());
+    }
+}
+
+TEST_F(SPFileModelTest, ADamagedFileThatCannotBeKeptIsLeftAlone)
+{
+    // Nothing can be written under the copy's name: the damaged file is all that
+    // holds what it held, so no save may replace it.
+    writeFile(path("data"), "not JSON at all");
+    fs::create_directory(path("data.damaged"));
+    writeFile(path("data.damaged") + "/something", "x");
+    prismo::test::LogCapture log;
+    engine::RefPtr<SPFileModel> model = open("data", false);
+    EXPECT_EQ(log.count("invalida data"), 1);
+    EXPECT_EQ(log.count("no copy of it could be kept"), 1);
+    model->getDocument().AddMember("coins", 3, model->getAllocator());
+    EXPECT_FALSE(model->save());
+    EXPECT_EQ(readFile(path("data")), "not JSON at all");
+    EXPECT_EQ(model->getDocument()["coins"].GetInt(), 3);
+}
+
+TEST_F(SPFileModelTest, AFileThatCannotBeReadIsNoDamageAndIsNeverReplaced)
+{
+    const std::string good = SPEncryption::encryptString(R"({"coins":500})");
+    for (const auto& c : prismo::test::unreadableCases()) {
+        SCOPED_TRACE(c.name);
+        engine::SaveOutcomes::reset();
+        prismo::test::makeUnreadable(c.kind, path("zembla0"), good);
+        const fs::file_status before = fs::symlink_status(path("zembla0"));
+        prismo::test::LogCapture log;
+        {
+            prismo::test::UnprivilegedScope unprivileged(dir.path());
+            auto model = make<CipheredModel>("zembla0");
+            EXPECT_TRUE(model->isKeptAsItIs());
+            EXPECT_EQ(model->getDocument().MemberCount(), 0u);
+            model->getDocument().AddMember("coins", 7, model->getAllocator());
+            EXPECT_FALSE(model->save());
+            EXPECT_FALSE(model->save());
+            EXPECT_EQ(model->getDocument()["coins"].GetInt(), 7);
+        }
+        EXPECT_EQ(log.count("invalida data"), 0);
+        EXPECT_EQ(log.count("zembla0: cannot read " + path("zembla0")), 1);
+        EXPECT_EQ(log.count("not saving to " + path("zembla0")), 1);
+        EXPECT_EQ(fs::symlink_status(path("zembla0")).type(), before.type());
+        if (c.kind == prismo::test::Unreadable::PERMISSION_DENIED) {
+            fs::permissions(path("zembla0"), fs::perms::owner_read);
+            EXPECT_EQ(readFile(path("zembla0")), good);
+        }
+        EXPECT_FALSE(fs::exists(path("zembla0.damaged")));
+        const auto failures = engine::SaveOutcomes::failures();
+        ASSERT_EQ(failures.size(), 1u);
+        EXPECT_EQ(failures[0].path, path("zembla0"));
+    }
+}
+
+TEST_F(SPFileModelTest, ANumberBeyondADoublesRangeIsSavedAsOneThatLoadsAgain)
+{
+    // The reader makes an infinity of such a number; JSON has none, and a writer that
+    // stopped there left half a file, which the next start called damaged.
+    for (const bool enciphered : {false, true}) {
+        const std::string text =
+            R"({"coins":999999999999920041e308,"chances":[-999999999999920041e308,2.5],"name":"x"})";
+        writeFile(path("data"), enciphered ? SPEncryption::encryptString(text) : text);
+        engine::RefPtr<SPFileModel> model = open("data", enciphered);
+        ASSERT_TRUE(model->getDocument().HasMember("coins"));
+        EXPECT_TRUE(model->save());
+
+        prismo::test::LogCapture log;
+        engine::RefPtr<SPFileModel> again = open("data", enciphered);
+        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+        const rapidjson::Document& document = again->getDocument();
+        ASSERT_TRUE(document.HasMember("name") && document["chances"].IsArray());
+        EXPECT_EQ(document["coins"].GetDouble(), std::numeric_limits<double>::max());
+        EXPECT_EQ(document["chances"][0].GetDouble(), -std::numeric_limits<double>::max());
+        EXPECT_EQ(document["chances"][1].GetDouble(), 2.5);
+    }
 }
 
 TEST_F(SPFileModelTest, AMissingFileNameIsReportedAndTouchesNoFile)
@@ -163,17 +258,31 @@ TEST_F(SPFileModelTest, ClearEmptiesTheFileButNotTheDocument)
     EXPECT_EQ(model->getDocument()["score"].GetInt(), 77);
 }
 
-TEST_F(SPFileModelTest, AnUnwritableDirectoryLosesOnlyTheSave)
+TEST_F(SPFileModelTest, AnUnwritableDirectoryLosesOnlyTheSaveAndSaysWhy)
 {
+    engine::SaveOutcomes::reset();
     engine::FileUtils::getInstance().setWritablePath(dir.str() + "gone");
     fs::remove_all(dir.path() / "gone");
+    const std::string target = dir.str() + "gone/zembla0";
     prismo::test::LogCapture log;
     auto model = make<CipheredModel>("zembla0");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"invalida data"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"zembla0: cannot save to " + target +
+                                       ": No such file or directory; the game keeps it in memory"});
     model->getDocument().AddMember("coins", 3, model->getAllocator());
-    model->save();
+    EXPECT_FALSE(model->save());
+    EXPECT_EQ(log.lines().size(), 1u);  // one line for a run of failures
     EXPECT_EQ(model->getDocument()["coins"].GetInt(), 3);
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
+    ASSERT_EQ(engine::SaveOutcomes::failures().size(), 1u);
+    EXPECT_EQ(engine::SaveOutcomes::failures()[0].path, target);
+    EXPECT_EQ(engine::SaveOutcomes::failures()[0].reason, "No such file or directory");
+
+    // Once the directory is back, the next save goes through and says so.
+    fs::create_directories(dir.path() / "gone");
+    EXPECT_TRUE(model->save());
+    EXPECT_EQ(log.count("saved to " + target + " again"), 1);
+    EXPECT_TRUE(engine::SaveOutcomes::failures().empty());
 }
 
 // A save cut short by the process being killed must leave a file that loads:

@@ -1,0 +1,50 @@
+#include "game/app/game_over_analytics.h"
+
+#include <cstdio>
+
+namespace {
+
+std::string number(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%i", value);
+    return text;
+}
+
+struct Range {
+    int below;  // the first value past the range
+    const char* label;
+};
+
+constexpr Range kScoreRanges[] = {
+    {100, "0-100"},         {350, "100-350"},       {500, "350-500"},       {750, "500-750"},
+    {1000, "750-1000"},     {1500, "1000-1500"},    {2000, "1500-2000"},    {3000, "2000-3000"},
+    {4000, "3000-4000"},    {5000, "4000-5000"},    {6000, "5000-6000"},    {7000, "6000-7000"},
+    {8000, "7000-8000"},    {9000, "8000-9000"},    {10000, "9000-10000"},  {15000, "10000-15000"},
+    {20000, "15000-20000"}, {35000, "20000-35000"}, {50000, "35000-50000"}, {500000, ""},
+};
+
+}  // namespace
+
+std::string GameOverAnalytics::score_bucket(int score)
+{
+    if (score <= 4) return number(score);
+    for (const Range& range : kScoreRanges) {
+        if (score < range.below) return range.label;
+    }
+    return ">500000";
+}
+
+std::string GameOverAnalytics::experience_bucket(int gamesOver)
+{
+    if (gamesOver <= 5) return number(gamesOver);
+    if (gamesOver < 10) return "6-10";
+    if (gamesOver == 10) return "10";
+    if (gamesOver < 20) return "11-20";
+    if (gamesOver == 20) return "20";
+    if (gamesOver < 50) return "21-50";
+    if (gamesOver == 50) return "50";
+    if (gamesOver < 100) return "51-100";
+    if (gamesOver == 100) return "100";
+    return "100+";
+}

@@ -1,0 +1,123 @@
+#include "game/storage/sp_world_time_request.h"
+
+#include <cctype>
+#include <cstdio>
+#include <ctime>
+#include <sstream>
+
+#include "engine/base/ref_ptr.h"
+#include "engine/io/http_client.h"
+#include "game/storage/sp_world_time_delegate.h"
+
+namespace {
+
+// The build settings' hosts until the program says otherwise.
+std::string& sourceSlot(int index)
+{
+    static std::string first = PRISMO_TIME_SOURCE_1;
+    static std::string second = PRISMO_TIME_SOURCE_2;
+    return index == 1 ? second : first;
+}
+
+const char* const kMonths[12] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                 "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+
+// The value of the Date header line: the text after its colon, up to the line feed.
+// Header names are matched without regard to case, since HTTP/2 replies spell them
+// in lower case.
+std::string dateLine(const std::string& block)
+{
+    std::size_t start = 0;
+    while (start < block.size()) {
+        std::size_t end = block.find('\n', start);
+        if (end == std::string::npos) end = block.size();
+        const std::string line = block.substr(start, end - start);
+        if (line.size() > 4 && std::tolower(static_cast<unsigned char>(line[0])) == 'd' &&
+            std::tolower(static_cast<unsigned char>(line[1])) == 'a' &&
+            std::tolower(static_cast<unsigned char>(line[2])) == 't' &&
+            std::tolower(static_cast<unsigned char>(line[3])) == 'e') {
+            const std::size_t colon = line.find(':');
+            bool nameOnly = colon != std::string::npos;
+            for (std::size_t i = 4; nameOnly && i < colon; ++i) nameOnly = line[i] == ' ' || line[i] == '\t';
+            if (nameOnly) return line.substr(colon + 1);
+        }
+        start = end + 1;
+    }
+    return std::string();
+}
+
+}  // namespace
+
+SPWorldTimeRequest* SPWorldTimeRequest::create(SPWorldTimeDelegate* delegate)
+{
+    return new SPWorldTimeRequest(delegate);
+}
+
+std::string SPWorldTimeRequest::getSourceUrl(int index)
+{
+    return sourceSlot(index);
+}
+
+void SPWorldTimeRequest::setSourceUrl(int index, const std::string& url)
+{
+    sourceSlot(index) = url;
+}
+
+bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std::vector<std::string>& words)
+{
+    // "Tue, 15 Nov 1994 08:12:31 GMT": the weekday and the zone go, the month becomes
+    // its number, leaving "15 11 1994 08:12:31".
+    std::string text = dateLine(headerBlock);
+    const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) return false;
+    text = comma + 2 <= text.size() ? text.substr(comma + 2) : std::string();
+    const std::size_t lastColon = text.rfind(':');
+    if (lastColon == std::string::npos) return false;
+    text = text.substr(0, lastColon + 3);
+    for (int month = 0; month < 12; ++month) {
+        const std::size_t at = text.find(kMonths[month]);
+        if (at == std::string::npos || at == 0) continue;
+        text.replace(at, 3, std::to_string(month + 1));
+        break;
+    }
+    if (text.empty()) return false;
+
+    std::tm calendar{};
+    const char* rest = strptime(text.c_str(), "%d %m %Y %H:%M:%S", &calendar);
+    // A date that does not read whole is no date: it would set the clock to nonsense.
+    if (!rest || *rest != '\0') return false;
+    time = static_cast<int>(std::mktime(&calendar));
+
+    words.clear();
+    std::istringstream split(text);
+    for (std::string word; split >> word;) words.push_back(word);
+    return true;
+}
+
+void SPWorldTimeRequest::perform(int index)
+{
+    engine::HttpRequest* request = engine::HttpRequest::create();
+    request->setRequestType(engine::HttpRequest::Type::POST);
+    request->setUrl(getSourceUrl(index));
+    request->setRequestData("", 0);
+    // Held until the reply is read, whoever else lets go of it.
+    engine::RefPtr<SPWorldTimeRequest> self(this);
+    request->setResponseCallback([self](engine::HttpClient*, engine::HttpResponse* response) {
+        self->didGetResponse_ = true;
+        SPWorldTimeDelegate* delegate = self->delegate_;
+        if (!delegate) return;
+        if (!response || !response->isSucceed()) {
+            delegate->didNotReceiveDataFrom(self.get());
+            return;
+        }
+        const std::vector<char>& header = response->getResponseHeader();
+        int time = 0;
+        std::vector<std::string> words;
+        if (!readDate(std::string(header.begin(), header.end()), time, words)) {
+            delegate->didReceiveWrongDataFrom(self.get());
+            return;
+        }
+        delegate->didReceiveDataFrom(self.get(), time, words);
+    });
+    engine::HttpClient::getInstance()->send(request);
+}

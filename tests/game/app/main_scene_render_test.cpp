@@ -1,0 +1,192 @@
+// The start-up screens and the main scene as they are drawn on the GLES2 surface,
+// and the share card the main scene renders and hands to the host.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/base/ref_ptr.h"
+#include "engine/input/event_dispatcher.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/user_default.h"
+#include "engine/render/image.h"
+#include "engine/scene/director.h"
+#include "engine/scene/scene.h"
+#include "game/app/game.h"
+#include "game/app/game_scene.h"
+#include "game/app/loading_layer.h"
+#include "game/app/preload_screen.h"
+#include "game/app/space_director.h"
+#include "game/gameplay/gameplayb2d.h"
+#include "game/gameplay/sp_physics_layer.h"
+#include "game/platform/analytics_logger.h"
+#include "game/platform/game_services_client.h"
+#include "game/platform/native_helper.h"
+#include "game/screens/game_over_layer.h"
+#include "game/storage/game_save_manager.h"
+#include "game/ui/sp_button.h"
+#include "tests/game/app/main_scene_fixture.h"
+#include "tests/game/gameplay/playfield_fixture.h"
+#include "tests/game/platform/recording_host.h"
+#include "tests/support/gl_fixture.h"
+
+namespace {
+
+using engine::Color4B;
+using engine::Vec2;
+
+// A screen wider than 9:16, so the backdrop shows on both sides of the playfield.
+class MainSceneRenderTest : public prismo::test::GlFixture {
+protected:
+    engine::Size viewSize() const override { return engine::Size(720.f, 960.f); }
+
+    void SetUp() override
+    {
+        GlFixture::SetUp();
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+        engine::UserDefault::destroyInstance();
+        if (!prismo::test::useBuiltGameResources())
+            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+        SPPhysicsLayer::setStepAccumulator(0.0);
+        Game::getInstance()->setDidShowLoading(true);
+        Game::getInstance()->setDidSeeLogoAnimationStart(true);
+        SpaceDirector::getInstance()->preload_spine_json_data("spine/logo/", "logo", true, true);
+        host = std::make_shared<prismo::test::RecordingHost>();
+        NativeHelper::setHost(host);
+        GameServicesClient::setInstance(std::make_shared<prismo::test::RecordingGameServices>());
+        AnalyticsLogger::setInstance(std::make_shared<prismo::test::RecordingAnalytics>());
+    }
+    void TearDown() override
+    {
+        GlFixture::TearDown();
+        NativeHelper::setHost(nullptr);
+        GameServicesClient::setInstance(nullptr);
+        AnalyticsLogger::setInstance(nullptr);
+        engine::Director::getInstance()->setInputEnabled(true);
+        engine::UserDefault::destroyInstance();
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+    }
+
+    GameScene* buildMain()
+    {
+        director()->replaceScene(GameScene::createScene());
+        step();
+        return GameScene::getRunning();
+    }
+
+    void tapAt(const Vec2& at)
+    {
+        director()->getEventDispatcher()->queueTouch(engine::EventDispatcher::TouchPhase::BEGAN, 0, at);
+        step();
+        director()->getEventDispatcher()->queueTouch(engine::EventDispatcher::TouchPhase::ENDED, 0, at);
+        step();
+    }
+
+    void tapButton(SPButton* button)
+    {
+        ASSERT_NE(button, nullptr);
+        const engine::Rect box = button->getBoundingBox();
+        tapAt(button->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+    }
+
+    int countNear(const engine::Rect& area, const Color4B& colour, int tolerance = 6) const
+    {
+        int count = 0;
+        for (int y = static_cast<int>(area.getMinY()); y < static_cast<int>(area.getMaxY()); y += 2)
+            for (int x = static_cast<int>(area.getMinX()); x < static_cast<int>(area.getMaxX()); x += 2)
+                if (prismo::test::colorNear(pixelAt(x, y), colour, tolerance)) ++count;
+        return count;
+    }
+
+    std::shared_ptr<prismo::test::RecordingHost> host;
+};
+
+const Color4B kSplashRed{213, 1, 1, 255};
+
+}  // namespace
+
+TEST_F(MainSceneRenderTest, TheSplashIsRedWithTheTwoTitlesInItsMiddle)
+{
+    scene()->addChild(PreloadScreen::create());
+    step();
+    keepScreenshot("splash.png");
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(5, 5), kSplashRed));
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(715, 955), kSplashRed));
+    // The titles sit at 0.6 and 0.4 of the 9:16 box's height, across the middle.
+    const engine::Rect upper(180.f, 0.6f * 960.f - 40.f, 360.f, 80.f);
+    const engine::Rect lower(180.f, 0.4f * 960.f - 40.f, 360.f, 80.f);
+    EXPECT_LT(countNear(upper, kSplashRed), countNear(engine::Rect(180.f, 0.f, 360.f, 80.f), kSplashRed));
+    EXPECT_LT(countNear(lower, kSplashRed), countNear(engine::Rect(180.f, 0.f, 360.f, 80.f), kSplashRed));
+}
+
+TEST_F(MainSceneRenderTest, TheLoadingScreenIsBlackWithTheLogoFillingFromTheLeft)
+{
+    LoadingLayer* loading = LoadingLayer::create();
+    scene()->addChild(loading);
+    step(30);  // half a second: the fill has passed the logo's left part only
+    keepScreenshot("loading.png");
+    const engine::Rect logo = loading->getLogo()->getBoundingBox();
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(5, 5), Color4B{0, 0, 0, 255}));
+    const engine::Rect left(logo.getMinX(), logo.getMinY(), logo.size.width * 0.3f, logo.size.height);
+    const engine::Rect right(logo.getMinX() + logo.size.width * 0.7f, logo.getMinY(), logo.size.width * 0.3f,
+                             logo.size.height);
+    const Color4B black{0, 0, 0, 255};
+    EXPECT_LT(countNear(left, black, 20), countNear(right, black, 20))
+        << "the left of the logo is filled first";
+
+    step(75);  // 1.75 s: the dip to black covers everything
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(360, 480), black, 12));
+}
+
+TEST_F(MainSceneRenderTest, TheMainSceneDrawsTheBackdropBesideTheDarkPlayfield)
+{
+    buildMain();
+    step(10);
+    keepScreenshot("main_scene.png");
+    // The 9:16 box is 540 wide in the middle of 720; the grey backdrop shows on each side.
+    const Color4B backdrop{42, 42, 42, 255};
+    const Color4B panel{15, 15, 15, 255};
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(40, 480), backdrop));
+    EXPECT_TRUE(prismo::test::colorNear(pixelAt(680, 480), backdrop));
+    EXPECT_GT(countNear(engine::Rect(200.f, 100.f, 320.f, 60.f), panel), 100);
+}
+
+TEST_F(MainSceneRenderTest, ShareSavesTheCardAsSnapshotAndHandsItToTheHostWithInputOffUntilItEnds)
+{
+    GameScene* main = buildMain();
+    tapAt(Vec2(360.f, 400.f));
+    main->getGameplay()->setScore(321);
+    main->getGameplay()->game_over();
+    step(60);
+    ASSERT_NE(main->getGameOverLayer(), nullptr);
+    tapButton(main->getGameOverLayer()->shareButton);
+    EXPECT_FALSE(director()->isInputEnabled());
+
+    step(40);  // the white flash, then the card
+    const std::string snapshot = engine::FileUtils::getInstance().getWritablePath() + "snapshot.png";
+    ASSERT_TRUE(std::filesystem::exists(snapshot));
+    const auto shared = std::find_if(host->calls.begin(), host->calls.end(),
+                                     [](const auto& call) { return call.name == "showShareImageWithText"; });
+    ASSERT_NE(shared, host->calls.end());
+    ASSERT_EQ(shared->arguments.size(), 2u);
+    EXPECT_EQ(std::get<std::string>(shared->arguments[0]), Game::getShareText());
+    EXPECT_EQ(std::get<std::string>(shared->arguments[1]), snapshot);
+    EXPECT_FALSE(director()->isInputEnabled()) << "until the host says sharing is over";
+    for (engine::Node* child : main->getChildren())
+        EXPECT_NE(child->getLocalZOrder(), GameScene::kZShareCard) << "the card is drawn alone, never shown";
+
+    engine::RefPtr<engine::Image> card(engine::Image::create());
+    ASSERT_TRUE(card->initWithImageFile(snapshot));
+    // A square as wide as the screen, in the picture's pixels.
+    const float pixels = 720.f * director()->getContentScaleFactor();
+    EXPECT_EQ(card->getWidth(), static_cast<int>(pixels));
+    EXPECT_EQ(card->getHeight(), static_cast<int>(pixels));
+
+    NativeHelper::onShareDidFinish(true);
+    EXPECT_TRUE(director()->isInputEnabled());
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/io/file_utils.h"
+#include "engine/io/user_default.h"
+#include "game/app/game.h"
+#include "game/app/space_director.h"
+#include "game/storage/game_save_manager.h"
+#include "host/desktop_program.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// The desktop program run headless and fast, as a person or a soak run would start
+// it, ending with its report.
+class DesktopProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(std::string(PRISMO_TEST_RESOURCES) + "/physics/physics.plist"))
+            GTEST_SKIP() << "the game's resources are not built";
+    }
+
+    // Runs the program with `options` added to the usual ones; the report, parsed.
+    rapidjson::Document run(std::vector<std::string> options, const std::string& script = {})
+    {
+        // Every run is a new process as far as the game can tell.
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+        Game::getInstance()->setDidShowLoading(false);
+        Game::getInstance()->setDidSeeLogoAnimationStart(false);
+        const std::string report = dir.str() + "report.json";
+        std::filesystem::remove(report);
+        if (!script.empty()) {
+            std::ofstream(dir.str() + "input.txt") << script;
+            options.insert(options.end(), {"--script", dir.str() + "input.txt"});
+        }
+        options.insert(options.end(), {"--headless", "--fast", "--data-dir", dir.str() + "data",
+                                       "--resources", PRISMO_TEST_RESOURCES, "--report", report});
+        status = DesktopProgram::run(options);
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::UserDefault::destroyInstance();
+
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document json;
+        json.Parse(text.str().c_str());
+        return json;
+    }
+
+    static std::vector<std::string> names(const rapidjson::Value& list)
+    {
+        std::vector<std::string> out;
+        for (const auto& item : list.GetArray()) out.emplace_back(item.GetString());
+        return out;
+    }
+
+    prismo::test::TempDir dir;
+    int status = -1;
+};
+
+// Where the controls are on a 540x960 screen, as fractions from its top-left corner:
+// the pause button at the top left, the quit question's no and the pause screen's
+// resume in the 9:16 box.
+constexpr const char* kPauseButton = "0.1 0.03";
+constexpr const char* kQuitNo = "0.65 0.525";
+constexpr const char* kResume = "0.5 0.749";
+
+}  // namespace
+
+TEST_F(DesktopProgramTest, APersonsFirstMinuteGoesFromTheSplashThroughPlayPauseAndTheQuitQuestion)
+{
+    // The menu comes up after half a second of splash and two of loading.
+    const rapidjson::Document menu = run({"--frames", "100", "--seed", "1"});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(menu.IsObject());
+    EXPECT_STREQ(menu["screen"].GetString(), "loading");
+    EXPECT_EQ(names(menu["overlays"]), std::vector<std::string>{"loading"});
+
+    const std::string script = std::string("# in the menu, the back key asks whether to quit\n") +
+                               "200 key back\n"
+                               "230 screenshot " +
+                               dir.str() + "quit.png\n" + "240 tap " + kQuitNo + "\n" +
+                               "# a tap on the field starts the game\n"
+                               "280 tap 0.5 0.6\n"
+                               "400 tap " +
+                               kPauseButton + "\n" + "460 tap " + kResume + "\n" +
+                               "# the back key pauses a game in play\n"
+                               "560 key back\n";
+    const rapidjson::Document end = run({"--frames", "620", "--seed", "1"}, script);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(end.IsObject());
+    EXPECT_STREQ(end["screen"].GetString(), "paused");
+    EXPECT_EQ(names(end["overlays"]), std::vector<std::string>{"pause"});
+    EXPECT_EQ(end["games_over"].GetInt(), 0);
+    EXPECT_TRUE(end["scores"].IsArray());
+    EXPECT_TRUE(std::filesystem::exists(dir.str() + "quit.png"));
+
+    // The same run stopped while the quit question is up, and just after its no.
+    EXPECT_EQ(names(run({"--frames", "230", "--seed", "1"}, script)["overlays"]),
+              std::vector<std::string>{"exit"});
+    const rapidjson::Document afterNo = run({"--frames", "250", "--seed", "1"}, script);
+    EXPECT_STREQ(afterNo["screen"].GetString(), "menu");
+    EXPECT_TRUE(afterNo["overlays"].GetArray().Empty());
+    // Resumed, the game plays on until the back key.
+    EXPECT_STREQ(run({"--frames", "540", "--seed", "1"}, script)["screen"].GetString(), "playing");
+}
+
+TEST_F(DesktopProgramTest, AHeadlessAutoplayedRunScoresAndReportsTheGame)
+{
+    const rapidjson::Document json = run({"--autoplay", "--seed", "1", "--frames", "600"});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(json.IsObject());
+    EXPECT_EQ(json["frames"].GetUint64(), 600u);
+    EXPECT_TRUE(json["autoplay"].GetBool());
+    EXPECT_GT(json["score"].GetInt(), 0);
+    EXPECT_GT(json["first_score_frame"].GetInt64(), 150) << "no play before the loading screen is gone";
+    EXPECT_GT(json["balls_in_play"].GetInt(), 0);
+    EXPECT_TRUE(json["lost_balls"].IsInt());
+    EXPECT_FALSE(json["game_over"].GetBool());
+    EXPECT_STREQ(json["screen"].GetString(), "playing");
+    EXPECT_TRUE(json["best"].IsInt());
+    EXPECT_TRUE(json["coins"].IsInt());
+    EXPECT_TRUE(json["frame_time_p99_ms"].IsNumber());
+    EXPECT_GT(json["draw_calls_per_frame"].GetDouble(), 0.0);
+}
+
+TEST_F(DesktopProgramTest, ClosingTheWindowKeepsTheGameForTheNextStartUnderResume)
+{
+    const rapidjson::Document first = run({"--autoplay", "--seed", "3", "--frames", "900"}, "880 quit\n");
+    ASSERT_GT(first["score"].GetInt(), 0);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(std::filesystem::exists(dir.str() + "data/g23knssat2jhem"));
+
+    const rapidjson::Document next = run({"--seed", "4", "--frames", "200"});
+    ASSERT_EQ(status, 0);
+    EXPECT_STREQ(next["screen"].GetString(), "paused");
+    EXPECT_GT(next["score"].GetInt(), 0);
+}

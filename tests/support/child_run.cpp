@@ -1,0 +1,56 @@
+#include "tests/support/child_run.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+namespace prismo::test {
+
+ChildRun runInChild(const std::function<int()>& body, unsigned guardSeconds)
+{
+    ChildRun run;
+    TempDir scratch;
+    const std::string outputPath = scratch.str() + "output";
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) return run;
+    if (child == 0) {
+        const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (fd >= 0) {
+            ::dup2(fd, STDOUT_FILENO);
+            ::dup2(fd, STDERR_FILENO);
+            ::close(fd);
+        }
+        std::exit(body());
+    }
+
+    int status = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(guardSeconds);
+    pid_t done = 0;
+    while ((done = ::waitpid(child, &status, WNOHANG)) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            run.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!run.timedOut && done == child && WIFEXITED(status)) {
+        run.exited = true;
+        run.status = WEXITSTATUS(status);
+    }
+    std::ifstream in(outputPath, std::ios::binary);
+    run.output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return run;
+}
+
+}  // namespace prismo::test
