@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -15,7 +16,6 @@
 #include <vector>
 
 #include "engine/io/file_utils.h"
-#include "engine/render/image.h"
 #include "engine/render/sprite_mesh.h"
 #include "engine/render/texture_atlas_index.h"
 
@@ -130,6 +130,42 @@ void blit(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight, const 
     }
 }
 
+// A page as a PNG whose rows are stored unfiltered: the game decodes its pages at start,
+// and undoing the encoder's usual row filters was half of that work, for a file that
+// came out no smaller on these flat-coloured pictures.
+bool writePage(const std::string& path, const std::vector<std::uint8_t>& rgba, int width, int height)
+{
+    const std::string partial = path + ".part";
+    FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    // Set after the jump point, so it must survive libpng's long jump on an error.
+    volatile bool written = false;
+    if (png && info && setjmp(png_jmpbuf(png)) == 0) {
+        png_init_io(png, file);
+        png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                     PNG_COLOR_TYPE_RGBA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                     PNG_FILTER_TYPE_DEFAULT);
+        png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+        png_write_info(png, info);
+        for (int y = 0; y < height; ++y)
+            png_write_row(png,
+                          rgba.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width) * 4);
+        png_write_end(png, nullptr);
+        written = true;
+    }
+    png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
+    const bool complete = std::fclose(file) == 0 && written;
+    std::error_code error;
+    if (complete) std::filesystem::rename(partial, path, error);
+    if (!complete || error) {
+        std::filesystem::remove(partial, error);
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -176,10 +212,13 @@ int main(int argc, char** argv)
     });
 
     std::vector<Skyline> pages;
+    std::size_t firstPages = 0;
     for (Picture& p : pictures) {
         const int w = p.width + 2 * kPadding, h = p.height + 2 * kPadding;
-        // The first group stays on the first page; the rest fill any page with room.
-        for (std::size_t i = 0; i <= pages.size() && p.page < 0; ++i) {
+        // The first group fills the first pages; the rest never joins them, so a run that
+        // shows only the playfield decodes only its pages.
+        if (!p.first && firstPages == 0) firstPages = pages.size();
+        for (std::size_t i = p.first ? 0 : firstPages; i <= pages.size() && p.page < 0; ++i) {
             if (i == pages.size()) pages.emplace_back(pageSize);
             int x = 0, y = 0;
             if (pages[i].place(w, h, x, y)) {
@@ -199,9 +238,7 @@ int main(int argc, char** argv)
         for (const Picture& p : pictures)
             if (p.page == static_cast<int>(i)) blit(rgba, pageSize, height, p);
         const std::string file = "atlas/page_" + std::to_string(i) + ".png";
-        engine::Image* image = engine::Image::create();
-        if (!image->initWithRawData(std::move(rgba), pageSize, height, false) ||
-            !image->saveToFile(folder + file)) {
+        if (!writePage(folder + file, rgba, pageSize, height)) {
             std::fprintf(stderr, "atlas: cannot write %s%s\n", folder.c_str(), file.c_str());
             return 1;
         }

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 
 namespace engine {
 
@@ -35,7 +36,27 @@ void syncDirectory(const std::string& directory)
     ::close(fd);
 }
 
+// Folders with renamed entries not yet on the disk. Kept for the whole process (never
+// destroyed), so the last sync at exit still finds it.
+std::set<std::string>& pendingDirectories()
+{
+    static auto* directories = new std::set<std::string>();
+    return *directories;
+}
+
+// Whatever the process wrote last reaches the disk before it ends.
+struct SyncAtExit {
+    ~SyncAtExit() { syncPendingDirectories(); }
+} syncAtExit;
+
 }  // namespace
+
+void syncPendingDirectories()
+{
+    std::set<std::string>& directories = pendingDirectories();
+    for (const std::string& directory : directories) syncDirectory(directory);
+    directories.clear();
+}
 
 bool writeFileAtomically(const std::string& path, const void* data, std::size_t size)
 {
@@ -70,7 +91,9 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
     if (::fsync(fd) != 0) return fail(true);
     if (::close(fd) != 0) return fail(false);
     if (::rename(temporary.c_str(), path.c_str()) != 0) return fail(false);
-    syncDirectory(directory);
+    // The rename is whole already; only its lasting through a power cut waits for the
+    // folder's sync, which the frame loop does once for all of a frame's writes.
+    pendingDirectories().insert(directory);
     return true;
 }
 

@@ -58,9 +58,13 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!loaded) return false;
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(loaded);
-    if (!rgba) return false;
+    // A PNG with alpha already decodes as RGBA: no second copy of a large picture.
+    SDL_Surface* rgba = loaded;
+    if (loaded->format->format != SDL_PIXELFORMAT_RGBA32) {
+        rgba = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(loaded);
+        if (!rgba) return false;
+    }
 
     const int width = rgba->w, height = rgba->h;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
@@ -77,6 +81,11 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
     for (std::size_t i = 0; i < pixels.size(); i += 4) {
         const std::uint8_t a = pixels[i + 3];
         if (a == 255) continue;
+        // Most of an atlas page is empty: no arithmetic for its clear texels.
+        if (a == 0) {
+            pixels[i] = pixels[i + 1] = pixels[i + 2] = 0;
+            continue;
+        }
         pixels[i] = premultiply(pixels[i], a);
         pixels[i + 1] = premultiply(pixels[i + 1], a);
         pixels[i + 2] = premultiply(pixels[i + 2], a);

@@ -52,6 +52,12 @@ public:
     // for a texture whose content comes later (a render target's).
     virtual TextureId createTexture(int width, int height, const std::uint8_t* pixels) = 0;
     virtual void updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels) = 0;
+    // Replaces the pixels of a rectangle (x, y from the top-left) of a texture; `pixels`
+    // hold width x height RGBA texels. A backend that holds no pixels ignores it.
+    virtual void updateTextureRegion(TextureId /*texture*/, int /*x*/, int /*y*/, int /*width*/,
+                                     int /*height*/, const std::uint8_t* /*pixels*/)
+    {
+    }
     virtual void deleteTexture(TextureId texture) = 0;
 
     // A render target drawing into a new texture of the given pixel size; its texture id goes

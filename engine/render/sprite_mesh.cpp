@@ -1,6 +1,7 @@
 #include "engine/render/sprite_mesh.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <map>
@@ -13,7 +14,9 @@ namespace {
 constexpr int kMinSide = 64;
 // The mesh must save at least this share of the quad's area to be kept.
 constexpr float kMinSaving = 0.2f;
-constexpr int kBands = 8;
+// Bands of the picture, each cut into convex pieces. Every band's edge is a seam that the
+// rasteriser shades twice; four gave the cheapest playfield frame (eight cost 7 % more).
+constexpr int kBands = 4;
 // Each convex piece is simplified down to at most this many corners.
 constexpr std::size_t kMaxPieceCorners = 8;
 
@@ -105,6 +108,53 @@ void simplify(std::vector<P>& poly, double x0, double y0, double x1, double y1)
         poly[bestEdge] = P{std::clamp(bestPoint.x, x0, x1), std::clamp(bestPoint.y, y0, y1)};
         poly.erase(poly.begin() + static_cast<std::ptrdiff_t>(next));
     }
+}
+
+// The triangles of a convex ring (corners in order, some possibly on a straight edge)
+// whose inner edges are shortest in all. A software rasteriser shades every small block
+// an edge crosses once for each triangle that touches it, so long inner edges (the
+// spokes of a fan) cost far more than the area they cover. Empty when no triangulation
+// avoids a degenerate triangle.
+std::vector<std::array<std::size_t, 3>> shortestTriangulation(const std::vector<P>& ring)
+{
+    const std::size_t n = ring.size();
+    std::vector<std::array<std::size_t, 3>> out;
+    if (n < 3) return out;
+    constexpr double kNone = std::numeric_limits<double>::infinity();
+    const auto chord = [&](std::size_t i, std::size_t j) {
+        if (j == i + 1 || (i == 0 && j == n - 1)) return 0.0;
+        return std::hypot(ring[i].x - ring[j].x, ring[i].y - ring[j].y);
+    };
+    // cost[i][j]: the shortest inner edges of the corners i..j, closed by the chord i-j.
+    std::vector<std::vector<double>> cost(n, std::vector<double>(n, 0.0));
+    std::vector<std::vector<std::size_t>> apex(n, std::vector<std::size_t>(n, n));
+    for (std::size_t span = 2; span < n; ++span) {
+        for (std::size_t i = 0; i + span < n; ++i) {
+            const std::size_t j = i + span;
+            cost[i][j] = kNone;
+            for (std::size_t k = i + 1; k < j; ++k) {
+                if (cost[i][k] == kNone || cost[k][j] == kNone) continue;
+                if (std::abs(cross(ring[i], ring[k], ring[j])) < 1e-9) continue;
+                const double c = cost[i][k] + cost[k][j] + chord(i, k) + chord(k, j);
+                if (c < cost[i][j]) {
+                    cost[i][j] = c;
+                    apex[i][j] = k;
+                }
+            }
+        }
+    }
+    if (cost[0][n - 1] == kNone) return out;
+    std::vector<std::pair<std::size_t, std::size_t>> pending{{0, n - 1}};
+    while (!pending.empty()) {
+        const auto [i, j] = pending.back();
+        pending.pop_back();
+        if (j < i + 2) continue;
+        const std::size_t k = apex[i][j];
+        out.push_back({i, k, j});
+        pending.emplace_back(i, k);
+        pending.emplace_back(k, j);
+    }
+    return out;
 }
 
 }  // namespace
@@ -224,18 +274,24 @@ SpriteMesh SpriteMesh::fromAlpha(const std::uint8_t* rgba, int width, int height
             if (b.x < a.x) std::reverse(inside.begin(), inside.end());
             for (double sx : inside) ring.push_back(P{sx, a.y});
         }
-        // A fan from the centre covers the piece even with collinear corners on its edges.
-        P centre{0.0, 0.0};
-        for (const P& p : piece.corners) {
-            centre.x += p.x / double(n);
-            centre.y += p.y / double(n);
+        const std::vector<std::array<std::size_t, 3>> triangles = shortestTriangulation(ring);
+        if (triangles.empty()) {
+            // A fan from the centre covers the piece even with collinear corners on its edges.
+            P centre{0.0, 0.0};
+            for (const P& p : piece.corners) {
+                centre.x += p.x / double(n);
+                centre.y += p.y / double(n);
+            }
+            const std::uint16_t c = pointIndex(centre);
+            for (std::size_t i = 0; i < ring.size(); ++i) {
+                mesh.indices.push_back(c);
+                mesh.indices.push_back(pointIndex(ring[i]));
+                mesh.indices.push_back(pointIndex(ring[(i + 1) % ring.size()]));
+            }
+            continue;
         }
-        const std::uint16_t c = pointIndex(centre);
-        for (std::size_t i = 0; i < ring.size(); ++i) {
-            mesh.indices.push_back(c);
-            mesh.indices.push_back(pointIndex(ring[i]));
-            mesh.indices.push_back(pointIndex(ring[(i + 1) % ring.size()]));
-        }
+        for (const auto& t : triangles)
+            for (std::size_t corner : t) mesh.indices.push_back(pointIndex(ring[corner]));
     }
     return mesh;
 }

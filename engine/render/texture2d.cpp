@@ -89,6 +89,15 @@ Size Texture2D::getContentSize() const
     return Size(static_cast<float>(pixelsWide_) / scale, static_cast<float>(pixelsHigh_) / scale);
 }
 
+bool Texture2D::updateRegion(int x, int y, int width, int height, const std::uint8_t* rgba)
+{
+    if (page_ || !rgba || !getName() || x < 0 || y < 0 || width <= 0 || height <= 0 ||
+        x + width > pixelsWide_ || y + height > pixelsHigh_)
+        return false;
+    renderer().getBackend().updateTextureRegion(name_, x, y, width, height, rgba);
+    return true;
+}
+
 bool Texture2D::updateWithImage(const Image* image)
 {
     if (!image || image->isEmpty() || !getName()) return false;

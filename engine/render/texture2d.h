@@ -49,6 +49,9 @@ public:
     bool hasPremultipliedAlpha() const { return premultipliedAlpha_; }
     // Replaces the pixels (same rules as createWithImage); false for an empty image.
     bool updateWithImage(const Image* image);
+    // Replaces the pixels of the rectangle at (x, y) from the top-left, `rgba` holding
+    // width x height texels; false outside the texture (or for a frame).
+    bool updateRegion(int x, int y, int width, int height, const std::uint8_t* rgba);
 
 protected:
     Texture2D() = default;

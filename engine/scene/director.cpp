@@ -3,6 +3,7 @@
 #include "engine/action/action_manager.h"
 #include "engine/base/autorelease_pool.h"
 #include "engine/input/event_dispatcher.h"
+#include "engine/io/atomic_file.h"
 #include "engine/io/http_client.h"
 #include "engine/io/user_default.h"
 #include "engine/platform/gl_view.h"
@@ -309,6 +310,7 @@ void Director::mainLoop(float dt)
         ended_ = true;
         AutoreleasePool::getInstance().clear();
         UserDefault::flushInstanceIfDirty();
+        syncPendingDirectories();
         return;
     }
     if (!animating_) {
@@ -316,6 +318,7 @@ void Director::mainLoop(float dt)
         // settings it saved on the way out must not wait for the next frame.
         AutoreleasePool::getInstance().clear();
         UserDefault::flushInstanceIfDirty();
+        syncPendingDirectories();
         return;
     }
 
@@ -334,6 +337,8 @@ void Director::mainLoop(float dt)
     AutoreleasePool::getInstance().clear();
     // Settings changed during the frame reach the disk before the next one.
     UserDefault::flushInstanceIfDirty();
+    // One folder sync for every file this frame wrote.
+    syncPendingDirectories();
 }
 
 void Director::setRenderBackend(std::unique_ptr<RenderBackend> backend)

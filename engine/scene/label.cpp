@@ -17,6 +17,7 @@
 #include "engine/render/texture2d.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
+#include "engine/scene/text_atlas.h"
 
 namespace engine {
 
@@ -280,6 +281,7 @@ void Label::updateTexture()
     const int imageHeight = boxHeight > 0 ? boxHeight : textHeightPixels;
 
     textSprite_.reset();
+    slot_.reset();
     if (imageWidth > 0 && imageHeight > 0 && textWidthPixels > 0) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(imageWidth) * imageHeight * 4, 0);
         int top = 0;
@@ -297,9 +299,15 @@ void Label::updateTexture()
             blitLine(rendered, rgba, imageWidth, imageHeight, x, top + i * lineSkip);
             SDL_FreeSurface(rendered);
         }
-        Image* image = Image::create();
-        if (image->initWithRawData(std::move(rgba), imageWidth, imageHeight, true))
-            textSprite_ = Sprite::createWithTexture(Texture2D::createWithImage(image));
+        // Into the font's shared pages; text too big for them keeps a texture of its own.
+        slot_ = TextAtlas::forFont(fontFile_, pixelSize).add(rgba, imageWidth, imageHeight);
+        if (slot_) {
+            textSprite_ = Sprite::createWithTexture(slot_->getTexture());
+        } else {
+            Image* image = Image::create();
+            if (image->initWithRawData(std::move(rgba), imageWidth, imageHeight, true))
+                textSprite_ = Sprite::createWithTexture(Texture2D::createWithImage(image));
+        }
         if (textSprite_) {
             textSprite_->setAnchorPoint(Vec2());
             textSprite_->setPosition(0.f, 0.f);

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/base/ref_ptr.h"
 #include "engine/render/render_types.h"
 #include "engine/scene/node.h"
+#include "engine/scene/text_atlas.h"
 
 namespace engine {
 
@@ -83,6 +85,8 @@ private:
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     Color4B textColor_ = Color4B::WHITE;
     RefPtr<Sprite> textSprite_;
+    // The text's place in its font's shared pages, when it has one.
+    std::unique_ptr<TextAtlas::Slot> slot_;
 };
 
 }  // namespace engine

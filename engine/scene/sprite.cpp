@@ -180,6 +180,7 @@ void Sprite::updateQuad()
             meshVertices_.push_back(Vertex{Vec2(sx * w, sy * h), Color4B(), texture_->getTexCoord(p.x, p.y)});
         }
         meshIndices_ = mesh;
+        meshSaving_ = 1.f - mesh->coverage();
     }
     updateColor();
 }
@@ -213,6 +214,23 @@ Vec2 Sprite::getTexCoordAt(float u, float v) const
                 quad_.bl.texCoord.y + (quad_.tl.texCoord.y - quad_.bl.texCoord.y) * v);
 }
 
+bool Sprite::meshPaysOff(const Renderer& renderer, const AffineTransform& transform) const
+{
+    // A software rasteriser pays for every triangle (its set-up, the small blocks along its
+    // edges shaded twice) about what shading this many pixels costs: measured on the
+    // playfield, a ball's or an icon's outline costs more than the corners it leaves out.
+    constexpr float kPixelsPerTriangle = 128.f;
+    const FrameSetup& setup = renderer.getFrameSetup();
+    const float sx =
+        setup.worldPoints.width > 0.f ? setup.viewport.size.width / setup.worldPoints.width : 1.f;
+    const float sy =
+        setup.worldPoints.height > 0.f ? setup.viewport.size.height / setup.worldPoints.height : 1.f;
+    const float pixels = std::abs(transform.a * transform.d - transform.b * transform.c) * rect_.size.width *
+                         rect_.size.height * sx * sy;
+    const float extraTriangles = static_cast<float>(meshIndices_->indices.size() / 3) - 2.f;
+    return pixels * meshSaving_ > kPixelsPerTriangle * extraTriangles;
+}
+
 Material Sprite::getMaterial() const
 {
     Material material;
@@ -229,7 +247,7 @@ Material Sprite::getMaterial() const
 void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
 {
     if (rect_.size.width <= 0.f || rect_.size.height <= 0.f || isInvisibleAtThisOpacity()) return;
-    if (meshIndices_) {
+    if (meshIndices_ && meshPaysOff(renderer, transform)) {
         renderer.addTriangles(meshVertices_.data(), meshVertices_.size(), meshIndices_->indices.data(),
                               meshIndices_->indices.size(), transform, getMaterial(), getGlobalZOrder());
         return;

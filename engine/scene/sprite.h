@@ -85,6 +85,11 @@ protected:
     // The packed picture's outline in the sprite's own space, drawn instead of the quad.
     std::vector<Vertex> meshVertices_;
     const SpriteMesh* meshIndices_ = nullptr;
+    // The share of the quad the outline leaves out.
+    float meshSaving_ = 0.f;
+    // Whether the outline, at the size it is drawn now, saves more pixels than its
+    // extra triangles cost.
+    bool meshPaysOff(const Renderer& renderer, const AffineTransform& transform) const;
     // Where a plain rectangle takes its white from.
     RefPtr<Texture2D> white_;
 };

@@ -1,5 +1,7 @@
 #include "game/gameplay/gameplayb2d.h"
 
+#include <algorithm>
+
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
 #include "engine/scene/director.h"
@@ -29,6 +31,8 @@ const engine::Color3B kArrowLit(110, 110, 110);
 
 // A fired ball spins a little as it leaves.
 constexpr float kShotSpin = 2.5f;
+// Side walls are this thick, in container widths: a ball's width.
+constexpr float kSideWallThickness = 0.04f;
 
 void scaleToWidth(engine::Node* node, float width)
 {
@@ -108,13 +112,19 @@ SPPhysicsSprite* Gameplayb2d::add_side_wall(float x, int tag)
     wall->setTag(tag);
     addChild(wall, 0);
 
-    // A plain box: the sprite follows the body, which never moves.
+    // A plain box: the sprite follows the body, which never moves. The box is as thick
+    // as a ball and grows outwards from the sprite's inner face: with no continuous
+    // collision a ball must never get past the middle of a wall in one step, and a wall
+    // thinner than a ball left too little for the fastest balls of a crowded field.
     b2BodyDef def;
     def.type = b2_staticBody;
     def.position.Set(wall->getPositionX() / kPtm, wall->getPositionY() / kPtm);
     wall->setBody(world->CreateBody(&def));
+    const float thickness = std::max(size.width, kSideWallThickness * container_size().width);
+    const float outwards = x < getContentSize().width / 2.f ? -1.f : 1.f;
     b2PolygonShape box;
-    box.SetAsBox(size.width / 2.f / kPtm, size.height / 2.f / kPtm);
+    box.SetAsBox(thickness / 2.f / kPtm, size.height / 2.f / kPtm,
+                 b2Vec2(outwards * (thickness - size.width) / 2.f / kPtm, 0.f), 0.f);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0.f;

@@ -70,7 +70,37 @@ bool Gles2Backend::init()
     glGenBuffers(1, &indexBuffer_);
     // Drawing may come before the first frame (a render texture flushed at start-up).
     resetState();
+    warmUp();
     return true;
+}
+
+// A software driver compiles each program again for every blend it is drawn with, on the
+// first draw that needs it. One pixel drawn with every program and blend the game uses
+// moves that work before the first frame, which then shows in its own time; the frame's
+// clear covers the pixel.
+void Gles2Backend::warmUp()
+{
+    const Surface saved = surface_;
+    surface_.viewport = Rect(0.f, 0.f, 1.f, 1.f);
+    surface_.world = Size(1.f, 1.f);
+    applySurface();
+    const Vertex corner[3] = {Vertex{Vec2(0.f, 0.f), Color4B(0, 0, 0, 0), Vec2()},
+                              Vertex{Vec2(1.f, 0.f), Color4B(0, 0, 0, 0), Vec2(1.f, 0.f)},
+                              Vertex{Vec2(0.f, 1.f), Color4B(0, 0, 0, 0), Vec2(0.f, 1.f)}};
+    for (const ProgramId program : {program::kTextureColor, program::kColor}) {
+        for (const BlendFunc& blend :
+             {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
+            DrawBatch batch;
+            batch.vertices = corner;
+            batch.vertexCount = 3;
+            batch.material.program = program;
+            batch.material.blend = blend;
+            draw(batch);
+        }
+    }
+    surface_ = saved;
+    applySurface();
+    resetState();
 }
 
 Gles2Backend::~Gles2Backend()
@@ -103,7 +133,11 @@ void Gles2Backend::beginFrame(const FrameSetup& setup)
     glViewport(0, 0, static_cast<GLsizei>(setup.surfacePixels.width),
                static_cast<GLsizei>(setup.surfacePixels.height));
     glClearColor(0.f, 0.f, 0.f, 1.f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Only colour: nothing tests depth, and every clipping mask clears its own stencil bit
+    // before it draws. Clearing the stencil, which shares its buffer with the depth,
+    // was a read and a write of every pixel each frame on a software rasteriser.
+    glClear(GL_COLOR_BUFFER_BIT);
+    screenJustCleared_ = true;
     applySurface();
 }
 
@@ -182,6 +216,13 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
 void Gles2Backend::clear(const ClearCommand& command)
 {
     if (surface_.discard) return;
+    // A clear of the screen to opaque black before anything is drawn repeats the frame's
+    // own (the stencil needs none, see beginFrame): a whole surface written for nothing.
+    const bool repeat = screenJustCleared_ && surface_.framebuffer == 0 && !surface_.scissorEnabled &&
+                        surface_.stencil.empty() &&
+                        (!command.clearColor || (command.color.r == 0.f && command.color.g == 0.f &&
+                                                 command.color.b == 0.f && command.color.a == 1.f));
+    if (repeat) return;
     GLbitfield bits = 0;
     if (command.clearColor) {
         glClearColor(command.color.r, command.color.g, command.color.b, command.color.a);
@@ -190,9 +231,11 @@ void Gles2Backend::clear(const ClearCommand& command)
     if (command.clearStencil) {
         glClearStencil(0);
         glStencilMask(0xFF);
-        bits |= GL_STENCIL_BUFFER_BIT;
+        // With the depth the stencil is one plain fill, not a masked rewrite of the pair.
+        bits |= GL_STENCIL_BUFFER_BIT | GL_DEPTH_BUFFER_BIT;
     }
     if (bits) glClear(bits);
+    screenJustCleared_ = false;
     applyStencil();
 }
 
@@ -227,6 +270,7 @@ void Gles2Backend::scissor(const ScissorCommand& command)
 // level's bit is as it asks: set for a plain clipper, clear for an inverted one.
 void Gles2Backend::stencil(const StencilCommand& command)
 {
+    screenJustCleared_ = false;
     std::vector<StencilLevel>& levels = surface_.stencil;
     switch (command.step) {
         case StencilCommand::Step::BeginMask: {
@@ -315,6 +359,7 @@ void Gles2Backend::useProgram(Gles2Program& program)
 void Gles2Backend::draw(const DrawBatch& batch)
 {
     if (!batch.vertices || batch.vertexCount == 0 || surface_.discard) return;
+    screenJustCleared_ = false;
     float alphaThreshold = 0.f;
     Gles2Program* program = programFor(batch.material, alphaThreshold);
     if (!program) return;
@@ -381,6 +426,17 @@ void Gles2Backend::updateTexture(TextureId texture, int width, int height, const
     boundTexture_ = it->second;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+}
+
+void Gles2Backend::updateTextureRegion(TextureId texture, int x, int y, int width, int height,
+                                       const std::uint8_t* pixels)
+{
+    const auto it = textures_.find(texture);
+    if (it == textures_.end() || width <= 0 || height <= 0 || !pixels) return;
+    glBindTexture(GL_TEXTURE_2D, it->second);
+    boundTexture_ = it->second;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
 }
 
 void Gles2Backend::deleteTexture(TextureId texture)

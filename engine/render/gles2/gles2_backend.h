@@ -31,6 +31,8 @@ public:
 
     TextureId createTexture(int width, int height, const std::uint8_t* pixels) override;
     void updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels) override;
+    void updateTextureRegion(TextureId texture, int x, int y, int width, int height,
+                             const std::uint8_t* pixels) override;
     void deleteTexture(TextureId texture) override;
     RenderTargetId createRenderTarget(int width, int height, TextureId& colorTexture) override;
     void deleteRenderTarget(RenderTargetId target) override;
@@ -67,6 +69,7 @@ private:
 
     Gles2Backend() = default;
     bool init();
+    void warmUp();
     void resetState();
     void applySurface();
     void applyStencil();
@@ -84,6 +87,8 @@ private:
     GLuint indexBuffer_ = 0;
 
     Surface surface_;
+    // Nothing has touched the screen since the frame's own clear.
+    bool screenJustCleared_ = false;
     std::vector<Surface> surfaceStack_;
     // Bumped whenever the projection changes; programs compare it with theirs.
     unsigned projectionVersion_ = 1;

@@ -48,6 +48,30 @@ TEST_F(ClippingNodePixelTest, ContentShowsOnlyInsideTheStencilOrOutsideWhenInver
     }
 }
 
+// Frames do not clear the stencil; each mask clears its own bit. What a mask marked in
+// one frame must not let content through in a later frame, plain or inverted.
+TEST_F(ClippingNodePixelTest, AMaskOfAnEarlierFrameLetsNothingThroughLater)
+{
+    for (bool inverted : {false, true}) {
+        SCOPED_TRACE(inverted ? "inverted" : "plain");
+        scene()->removeAllChildren();
+        engine::Node* stencil = plainRect(0.f, 0.f, 48.f, 128.f);
+        ClippingNode* clipper = clipperOverAll(stencil);
+        clipper->setInverted(inverted);
+        step();
+        ASSERT_EQ(red(24, 64), !inverted);
+        // A frame with the clipper hidden, then the mask moved to the right.
+        clipper->setVisible(false);
+        step();
+        EXPECT_FALSE(red(24, 64));
+        clipper->setVisible(true);
+        stencil->setPosition(80.f, 0.f);
+        step();
+        EXPECT_EQ(red(24, 64), inverted) << "the old mask's place";
+        EXPECT_EQ(red(104, 64), !inverted) << "the new mask's place";
+    }
+}
+
 TEST_F(ClippingNodePixelTest, StencilFollowsTheClippingNodesTransform)
 {
     ClippingNode* clipper = clipperOverAll(plainRect(0.f, 0.f, 32.f, 32.f));

@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/render/image.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
@@ -96,6 +99,35 @@ TEST(SpriteMesh, CoversEveryVisibleTexelAndWhatTheFilterReachesFromItWhileSaving
     }
 }
 
+// A software rasteriser shades the small blocks along a triangle's edge once for each
+// triangle touching them. Pieces are cut between their own corners, with no point inside
+// them for spokes to run to: every point of the mesh lies on the outline or on a seam
+// between two bands.
+TEST(SpriteMesh, PiecesAreCutBetweenTheirOwnCorners)
+{
+    for (const char* shape : {"ring", "ell", "bar"}) {
+        SCOPED_TRACE(shape);
+        const int w = 200, h = 160;
+        const std::vector<std::uint8_t> rgba = picture(shape, w, h);
+        const engine::SpriteMesh mesh = engine::SpriteMesh::fromAlpha(rgba.data(), w, h);
+        ASSERT_FALSE(mesh.empty());
+        std::map<std::pair<int, int>, int> edgeUses;
+        for (std::size_t i = 0; i + 2 < mesh.indices.size(); i += 3)
+            for (int k = 0; k < 3; ++k)
+                ++edgeUses[std::minmax<int>(mesh.indices[i + k], mesh.indices[i + (k + 1) % 3])];
+        std::vector<bool> onOutline(mesh.points.size(), false);
+        for (const auto& [edge, uses] : edgeUses) {
+            const Vec2 a = mesh.points[static_cast<std::size_t>(edge.first)];
+            const Vec2 b = mesh.points[static_cast<std::size_t>(edge.second)];
+            if (uses == 1 || std::abs(a.y - b.y) * static_cast<float>(h) < 1e-3f)
+                onOutline[static_cast<std::size_t>(edge.first)] =
+                    onOutline[static_cast<std::size_t>(edge.second)] = true;
+        }
+        for (std::size_t i = 0; i < onOutline.size(); ++i)
+            EXPECT_TRUE(onOutline[i]) << "point " << i << " is inside a piece";
+    }
+}
+
 TEST(SpriteMesh, SmallOrFullPicturesKeepTheirQuad)
 {
     const std::vector<std::uint8_t> small = picture("ring", 32, 32);
@@ -121,17 +153,18 @@ struct Look {
 // The same picture as a frame of a page, once with its outline and once without.
 TEST_F(SpriteMeshPixelTest, TheOutlineDrawsTheSamePixelsAsTheWholeQuad)
 {
-    const int w = 120, h = 100, pw = 256, ph = 128;
+    // Large enough on the screen for the outline to be drawn.
+    const int w = 240, h = 200, pw = 256, ph = 256;
     const std::vector<std::uint8_t> rgba = picture("ring", w, h);
     std::vector<std::uint8_t> page(static_cast<std::size_t>(pw) * static_cast<std::size_t>(ph) * 4, 0);
     for (int y = 0; y < h; ++y)
         std::copy_n(&rgba[static_cast<std::size_t>(y * w) * 4], w * 4,
-                    &page[(static_cast<std::size_t>(y + 10) * pw + 20) * 4]);
+                    &page[(static_cast<std::size_t>(y + 28) * pw + 8) * 4]);
     engine::Image* image = engine::Image::create();
     ASSERT_TRUE(image->initWithRawData(page, pw, ph, false));
     engine::Texture2D* pageTexture = engine::Texture2D::createWithImage(image);
     ASSERT_NE(pageTexture, nullptr);
-    const engine::Rect rect(20.f, 10.f, static_cast<float>(w), static_cast<float>(h));
+    const engine::Rect rect(8.f, 28.f, static_cast<float>(w), static_cast<float>(h));
     engine::SpriteMesh mesh = engine::SpriteMesh::fromAlpha(rgba.data(), w, h);
     ASSERT_FALSE(mesh.empty());
     engine::RefPtr<engine::Texture2D> withMesh = engine::Texture2D::createFrame(pageTexture, rect, mesh);
@@ -163,6 +196,13 @@ TEST_F(SpriteMeshPixelTest, TheOutlineDrawsTheSamePixelsAsTheWholeQuad)
             sprite->setPosition(Vec2(128.f, 128.f));
             scene()->addChild(sprite);
             step();
+            // The backdrop's quad, then the outline or the picture's own quad.
+            const std::uint32_t vertices = director()->getRenderer()->getFrameStats().vertices;
+            if (k == 0) {
+                EXPECT_GT(vertices, 8u) << "the outline was not drawn";
+            } else {
+                EXPECT_EQ(vertices, 8u);
+            }
             for (int y = 0; y < 256; ++y)
                 for (int x = 0; x < 256; ++x) shots[k].push_back(pixelAt(x, y));
         }
@@ -175,6 +215,44 @@ TEST_F(SpriteMeshPixelTest, TheOutlineDrawsTheSamePixelsAsTheWholeQuad)
         for (const engine::Color4B& c : shots[0])
             if (!prismo::test::colorNear(c, engine::Color4B(30, 90, 40, 255), 1)) ++shown;
         EXPECT_GT(shown, 1000);
+    }
+}
+
+// The outline is worth its triangles only when enough pixels are left out: a picture
+// drawn small (a ball on a phone) goes back to its two triangles, and looks the same.
+TEST_F(SpriteMeshPixelTest, AnOutlineDrawnSmallGivesWayToTheQuad)
+{
+    const int w = 120, h = 100;
+    const std::vector<std::uint8_t> rgba = picture("ring", w, h);
+    engine::Image* image = engine::Image::create();
+    ASSERT_TRUE(image->initWithRawData(rgba, w, h, false));
+    engine::Texture2D* page = engine::Texture2D::createWithImage(image);
+    ASSERT_NE(page, nullptr);
+    engine::SpriteMesh mesh = engine::SpriteMesh::fromAlpha(rgba.data(), w, h);
+    ASSERT_FALSE(mesh.empty());
+    engine::RefPtr<engine::Texture2D> frame = engine::Texture2D::createFrame(
+        page, engine::Rect(0.f, 0.f, static_cast<float>(w), static_cast<float>(h)), mesh);
+    struct Case {
+        float scale;
+        bool outline;
+    };
+    for (const Case c : {Case{2.f, true}, Case{0.2f, false}}) {
+        SCOPED_TRACE(c.scale);
+        scene()->removeAllChildren();
+        engine::Sprite* sprite = engine::Sprite::createWithTexture(frame.get());
+        sprite->setScale(c.scale);
+        sprite->setPosition(Vec2(128.f, 128.f));
+        scene()->addChild(sprite);
+        step();
+        const std::uint32_t vertices = director()->getRenderer()->getFrameStats().vertices;
+        EXPECT_EQ(vertices > 4u, c.outline) << vertices << " vertices";
+        // Either way the ring shows, around an empty middle.
+        EXPECT_LT(pixelAt(128, 128).b, 10);
+        int blue = 0;
+        for (int y = 0; y < 256; ++y)
+            for (int x = 0; x < 256; ++x)
+                if (pixelAt(x, y).b > 30) ++blue;
+        EXPECT_GT(blue, static_cast<int>(c.scale * c.scale * 500.f));
     }
 }
 

@@ -1,21 +1,33 @@
 // A field crowded with a thousand balls, stepped like the program steps it: no ball may
 // pass through a wall, however hard the crowd presses.
 
+#include <box2d/box2d.h>
 #include <gtest/gtest.h>
 
 #include <set>
 
 #include "engine/base/random.h"
+#include "engine/io/file_utils.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/support/director_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
-class ManyBallsTest : public prismo::test::DirectorFixture {};
+class ManyBallsTest : public prismo::test::DirectorFixture {
+protected:
+    void SetUp() override
+    {
+        DirectorFixture::SetUp();
+        // The game's stores go to the test's own folder.
+        engine::FileUtils::getInstance().setWritablePath(dir.str());
+    }
+    prismo::test::TempDir dir;
+};
 
 // A thousand balls are more than the field holds: the crowd spills over the tops of the
 // side walls, above the screen, and those balls are not escapes. A ball that leaves the
@@ -48,6 +60,52 @@ TEST_F(ManyBallsTest, ASeededThousandBallRunLetsNoBallThroughAWall)
     }
     EXPECT_GT(layer->getBalls().size() + layer->getLostBalls().size(), 400u);
     EXPECT_EQ(throughWalls, 0) << outside.size() << " balls left the field in all";
+}
+
+// A crowded field's fastest ball moves a little less than its radius in a world step.
+// Thrown sideways at half as much again, from every distance a step can start at, a ball
+// still comes back off either side wall: a wall thinner than a ball let some through.
+TEST_F(ManyBallsTest, ASideWallTurnsBackABallMuchFasterThanTheCrowdsFastest)
+{
+    if (!prismo::test::useBuiltGameResources()) {
+        GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+    }
+    struct Side {
+        const char* name;
+        float direction;  // of the throw, along x
+    };
+    for (const Side side : {Side{"left", -1.f}, Side{"right", 1.f}}) {
+        Gameplayb2d* layer = Gameplayb2d::create();
+        layer->setContentSize(director()->getVisibleSize());
+        scene()->addChild(layer, 1);
+        layer->game_prepare();
+        const engine::Size size = layer->getContentSize();
+        const float cw = layer->getContainer()->getContentSize().width;
+        const float bottom = size.height / 2.f - layer->getContainer()->getContentSize().height / 2.f;
+        const float radius = 0.02f * cw;
+        // The wall's face towards the field: the container's edge plus half a hundredth.
+        const float face = size.width / 2.f + side.direction * (cw / 2.f + 0.005f * cw);
+        const float stepPoints = 1.6f * radius;
+        std::vector<Ball*> thrown;
+        for (int k = 0; k < 8; ++k) {
+            // Low in the open field, where nothing but the wall is in the way.
+            const float gap = stepPoints * static_cast<float>(k) / 8.f;
+            const engine::Vec2 at(face - side.direction * (radius + gap), bottom + (0.2f + 0.04f * k) * cw);
+            Ball* ball = layer->addBall(at);
+            ASSERT_NE(ball, nullptr);
+            ball->getBody()->SetLinearVelocity(
+                b2Vec2(side.direction * stepPoints * 60.f / SPPhysicsLayer::PTM_RATIO, 0.f));
+            thrown.push_back(ball);
+        }
+        for (int frame = 0; frame < 10; ++frame) director()->mainLoop(engine::Director::kFixedStep);
+        for (std::size_t k = 0; k < thrown.size(); ++k) {
+            const float x = thrown[k]->getPositionX();
+            EXPECT_TRUE(side.direction < 0.f ? x > face : x < face)
+                << "a ball thrown at the " << side.name << " wall from " << k << "/8 of a step away is at x "
+                << x;
+        }
+        scene()->removeChild(layer);
+    }
 }
 
 }  // namespace
