@@ -12,6 +12,20 @@
 
 #include "tests/support/temp_dir.h"
 
+namespace {
+
+bool forkedChild = false;
+
+}  // namespace
+
+// The leak checker's stop-the-world can crash in a child forked from a process that
+// had threads ("Tracer caught signal 11"), failing a run that did nothing wrong. The
+// children's code is leak-checked where the tests run it in process; here it is not.
+extern "C" int __lsan_is_turned_off()
+{
+    return forkedChild ? 1 : 0;
+}
+
 namespace prismo::test {
 
 ChildRun runInChild(const std::function<int()>& body, unsigned guardSeconds)
@@ -23,6 +37,7 @@ ChildRun runInChild(const std::function<int()>& body, unsigned guardSeconds)
     const pid_t child = ::fork();
     if (child < 0) return run;
     if (child == 0) {
+        forkedChild = true;
         const int fd = ::open(outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         if (fd >= 0) {
             ::dup2(fd, STDOUT_FILENO);
