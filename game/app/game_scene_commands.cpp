@@ -4,7 +4,7 @@
 
 #include "engine/action/actions.h"
 #include "engine/io/user_default.h"
-#include "engine/platform/application.h"
+#include "engine/platform/open_url.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
@@ -143,8 +143,8 @@ void GameScene::didSelect_gameover_share()
 
 void GameScene::didSelect_gameover_rate()
 {
-    if (engine::Application* application = engine::Application::getInstance())
-        application->openURL(Game::kStorePageLink);
+    // Through the opener the host installs, as every other link of the game.
+    engine::openURL(Game::kStorePageLink);
 }
 
 void GameScene::didSelect_gameover_facebook()

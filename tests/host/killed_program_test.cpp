@@ -13,6 +13,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/user_default.h"
 #include "game/shop/shop_data_model.h"
+#include "game/storage/game_save_data_model.h"
 #include "game/storage/game_save_manager.h"
 #include "host/desktop_app.h"
 #include "host/gameplay_host.h"
@@ -29,13 +30,17 @@ protected:
     {
         if (!fs::exists(std::string(PRISMO_TEST_RESOURCES) + "/physics/physics.plist"))
             GTEST_SKIP() << "the game's resources are not built";
-        // Autoplayed, and sent to the background (where it saves) every quarter second.
+        // Autoplayed, and sent to the background (where it saves) every two seconds of
+        // play, which leaves the player time to resume and score in between.
         std::ofstream script(dir.path() / "saves.txt");
-        for (int frame = 300; frame < 5000; frame += 15)
-            script << frame << " background\n" << frame + 5 << " foreground\n";
+        for (int frame = 400; frame < 5000; frame += 120)
+            script << frame << " background\n" << frame + 10 << " foreground\n";
     }
 
-    // Forks the program and kills it after `microseconds`; false when it ended first.
+    // Forks the program and kills it `microseconds` after a game it played is saved (or,
+    // with one saved by an earlier run, after its start); false when it ended first.
+    // Waiting for the save rather than for a time keeps the kills among the saves on a
+    // loaded machine too.
     bool runAndKill(unsigned microseconds)
     {
         const std::vector<std::string> arguments = {"--headless",
@@ -57,6 +62,10 @@ protected:
             engine::setLogHandler([](const std::string&) {});
             _exit(DesktopApp::main(arguments, GameplayHost::configure));
         }
+        for (int waited = 0; waited < 1200 && !savedGameAvailable(); ++waited) {
+            if (::waitpid(child, nullptr, WNOHANG) == child) return false;
+            ::usleep(50000);
+        }
         ::usleep(microseconds);
         ::kill(child, SIGKILL);
         int status = 0;
@@ -65,6 +74,18 @@ protected:
     }
 
     std::string data() const { return dir.str() + "data/"; }
+
+    // Read back in this process, as the next start would.
+    bool savedGameAvailable() const
+    {
+        if (!fs::exists(fs::path(data()) / GameSaveDataModel::kFileName)) return false;
+        engine::FileUtils::destroyInstance();
+        engine::FileUtils::getInstance().setWritablePath(data());
+        GameSaveManager::destroyInstance();
+        const bool saved = GameSaveManager::getInstance()->game_save_available();
+        GameSaveManager::destroyInstance();
+        return saved;
+    }
 
     prismo::test::TempDir dir;
 };
@@ -77,7 +98,7 @@ TEST_F(KilledProgramTest, EveryFileReadsWholeAfterAKillAndASavedGameStaysSaved)
     bool everSaved = false;
     int kills = 0;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        if (runAndKill(static_cast<unsigned>(engine::random::range(800, 4000)) * 1000u)) ++kills;
+        if (runAndKill(static_cast<unsigned>(engine::random::range(0, 4000)) * 1000u)) ++kills;
 
         // Read back in this process, as the next start would.
         prismo::test::LogCapture log;

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <vector>
 
+#include "engine/base/random.h"
+#include "engine/platform/open_url.h"
 #include "engine/scene/label.h"
 #include "game/app/game.h"
 #include "game/gameplay/ball.h"
@@ -219,6 +223,34 @@ TEST_F(MainSceneTest, TheSocialButtonsOfTheGameOverScreenOpenTheirPages)
         tapButton(c.button);
         EXPECT_EQ(hostCalls(c.method), 1) << c.method;
     }
+}
+
+TEST_F(MainSceneTest, TheRateButtonOpensTheStorePageAndNothingElse)
+{
+    std::vector<std::string> opened;
+    engine::URLOpener previous = engine::setURLOpener([&](const std::string& url) {
+        opened.push_back(url);
+        return true;
+    });
+    // The middle button is drawn at random: play games until the rating one comes up.
+    engine::random::seed(11);
+    GameOverLayer* over = nullptr;
+    for (int game = 0; game < 30; ++game) {
+        build();
+        playTo(5);
+        loseGame();
+        over = main()->getGameOverLayer();
+        ASSERT_NE(over, nullptr);
+        if (over->rateButton->isVisible()) break;
+    }
+    ASSERT_TRUE(over->rateButton->isVisible());
+    run(1.f);
+    tapButton(over->rateButton);
+    EXPECT_EQ(opened, std::vector<std::string>{Game::kStorePageLink});
+    // The hidden social buttons share its place: a tap on it reaches neither.
+    EXPECT_EQ(hostCalls("open_facebook"), 0);
+    EXPECT_EQ(hostCalls("open_instagram"), 0);
+    engine::setURLOpener(std::move(previous));
 }
 
 TEST_F(MainSceneTest, AContinueIsOfferedOncePerGame)

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 
@@ -202,4 +203,16 @@ TEST_F(ShopManagerTest, LockCounters)
     EXPECT_EQ(data->get_modes_locks_unlocked_count(SHOP_ITEM_MOON), 5);
     EXPECT_EQ(data->get_modes_locks_unlocked_count(SHOP_ITEM_SLEEK), 0);
     EXPECT_EQ(readShopFile()["itemmodes"].Size(), 2u);
+}
+
+TEST_F(ShopManagerTest, LockCountersEditedToIntsEndStayThere)
+{
+    writeShopFile(SPEncryption::encryptString(
+        R"({"puritems":[2000],"purisnotnew":[2000],"itemskills":[],"itemmodes":[{"mode_id":)" +
+        std::to_string(SHOP_ITEM_MOON) + R"(,"locks":2147483646,"seenunlock":2147483647}]})"));
+    ShopDataModel* data = ShopManager::getInstance()->getDataModel();
+    data->add_mode_lock(3, SHOP_ITEM_MOON);
+    EXPECT_EQ(data->get_modes_locks_unlocked_count(SHOP_ITEM_MOON), INT_MAX);
+    EXPECT_EQ(data->get_modes_locks_seen_unlocked_count(SHOP_ITEM_MOON), INT_MAX);
+    EXPECT_EQ(readShopFile()["itemmodes"][0]["locks"].GetInt(), INT_MAX);
 }
