@@ -43,6 +43,10 @@ public:
     virtual void endFrame() = 0;
 
     virtual void clear(const ClearCommand& command) = 0;
+    // Fills a rectangle given in world points with one opaque colour, exactly the pixels a
+    // quad of it would cover, without shading them; false (nothing done) when it cannot,
+    // and the quad is drawn instead.
+    virtual bool fillRect(const Rect& /*worldRect*/, const Color4F& /*color*/) { return false; }
     virtual void draw(const DrawBatch& batch) = 0;
     virtual void scissor(const ScissorCommand& command) = 0;
     virtual void stencil(const StencilCommand& command) = 0;

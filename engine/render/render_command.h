@@ -19,6 +19,9 @@ struct Material {
     BlendFunc blend = BlendFunc::ALPHA_PREMULTIPLIED;
     // Only read by program::kTextureColorAlphaTest.
     float alphaThreshold = 0.f;
+    // Every texel the draw samples is opaque white (a plain rectangle's): its colour is the
+    // vertices' alone. Not part of the batch key.
+    bool plainColour = false;
 
     bool operator==(const Material& o) const
     {

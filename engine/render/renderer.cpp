@@ -164,6 +164,37 @@ void Renderer::drawPending()
     batchIndices_.clear();
 }
 
+bool Renderer::isOpaquePlainRect(const Geometry& geometry, const std::vector<Vertex>& vertices, Rect& rect,
+                                 Color4F& colour)
+{
+    // A backdrop or a plain panel: one quad of one opaque colour over whatever is below,
+    // which a software rasteriser would otherwise shade pixel by pixel.
+    const Material& m = geometry.material;
+    if (!m.plainColour || geometry.vertexCount != 4 || geometry.indexCount != 6) return false;
+    const bool replaces = m.blend.dst == blend::kOneMinusSrcAlpha || m.blend.dst == blend::kZero;
+    if (!(m.blend.src == blend::kOne || m.blend.src == blend::kSrcAlpha) || !replaces) return false;
+    const Vertex* v = vertices.data() + geometry.firstVertex;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (int i = 0; i < 4; ++i) {
+        if (!(v[i].color == v[0].color)) return false;
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    if (v[0].color.a != 255) return false;
+    // Axis-aligned: every corner on the box's edges (a turned quad has corners inside them).
+    for (int i = 0; i < 4; ++i) {
+        const bool onX = v[i].position.x == x0 || v[i].position.x == x1;
+        const bool onY = v[i].position.y == y0 || v[i].position.y == y1;
+        if (!onX || !onY) return false;
+    }
+    if (x1 <= x0 || y1 <= y0) return false;
+    rect = Rect(x0, y0, x1 - x0, y1 - y0);
+    colour = Color4F(v[0].color.r / 255.f, v[0].color.g / 255.f, v[0].color.b / 255.f, 1.f);
+    return true;
+}
+
 void Renderer::execute()
 {
     if (queue_.empty()) return;
@@ -182,6 +213,13 @@ void Renderer::execute()
 
     for (Entry& entry : queue) {
         if (auto* geometry = std::get_if<Geometry>(&entry.command)) {
+            Rect rect;
+            Color4F colour;
+            if (isOpaquePlainRect(*geometry, vertices, rect, colour)) {
+                // In order: what was batched before it is drawn first.
+                drawPending();
+                if (backend_->fillRect(rect, colour)) continue;
+            }
             if (!batchVertices_.empty() &&
                 (!(geometry->material == batchMaterial_) ||
                  batchVertices_.size() + geometry->vertexCount > kMaxBatchVertices))

@@ -82,6 +82,9 @@ private:
     };
 
     void push(float globalZ, Command command);
+    // Whether `geometry` is one axis-aligned quad of one opaque plain colour, and where.
+    static bool isOpaquePlainRect(const Geometry& geometry, const std::vector<Vertex>& vertices, Rect& rect,
+                                  Color4F& colour);
     void execute();
     void drawPending();
 

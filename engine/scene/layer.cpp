@@ -77,6 +77,7 @@ void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, std:
     Material material;
     material.program = program::kColor;
     material.blend = blendFunc_;
+    material.plainColour = true;
     Vec2 white;
     // A white texel of the atlas gives the same colour and keeps the batch going.
     if (Texture2D* frame = TextureCache::getInstance().getWhiteFrame()) {

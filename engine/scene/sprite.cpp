@@ -236,9 +236,12 @@ Material Sprite::getMaterial() const
     Material material;
     material.texture = texture_ ? texture_->getName() : 0;
     material.program = getProgram();
-    if (!texture_ && !program_ && white_) {
-        material.texture = white_->getName();
-        material.program = program::kTextureColor;
+    if (!texture_ && !program_) {
+        material.plainColour = true;
+        if (white_) {
+            material.texture = white_->getName();
+            material.program = program::kTextureColor;
+        }
     }
     material.blend = blendFunc_;
     return material;

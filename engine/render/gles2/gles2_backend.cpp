@@ -239,6 +239,50 @@ void Gles2Backend::clear(const ClearCommand& command)
     applyStencil();
 }
 
+bool Gles2Backend::fillRect(const Rect& worldRect, const Color4F& color)
+{
+    if (surface_.discard) return true;
+    // Inside a clipping mask the stencil decides, which a clear would ignore.
+    if (!surface_.stencil.empty()) return false;
+    const float sx = surface_.world.width > 0.f ? surface_.viewport.size.width / surface_.world.width : 1.f;
+    const float sy =
+        surface_.world.height > 0.f ? surface_.viewport.size.height / surface_.world.height : 1.f;
+    const float edges[4] = {surface_.viewport.origin.x + worldRect.getMinX() * sx,
+                            surface_.viewport.origin.x + worldRect.getMaxX() * sx,
+                            surface_.viewport.origin.y + worldRect.getMinY() * sy,
+                            surface_.viewport.origin.y + worldRect.getMaxY() * sy};
+    // A quad covers the pixels whose centres lie inside it. An edge through a row of
+    // centres (within the rasteriser's snapping) is left to the rasteriser's own rule.
+    int covered[4];
+    for (int i = 0; i < 4; ++i) {
+        const float fromCentre = edges[i] - 0.5f - std::floor(edges[i] - 0.5f);
+        if (fromCentre < 1.f / 128.f || fromCentre > 1.f - 1.f / 128.f) return false;
+        covered[i] = static_cast<int>(std::ceil(edges[i] - 0.5f));
+    }
+    int x0 = covered[0], x1 = covered[1], y0 = covered[2], y1 = covered[3];
+    if (surface_.scissorEnabled) {
+        x0 = std::max(x0, static_cast<int>(surface_.scissorPixels.getMinX()));
+        x1 = std::min(x1, static_cast<int>(surface_.scissorPixels.getMaxX()));
+        y0 = std::max(y0, static_cast<int>(surface_.scissorPixels.getMinY()));
+        y1 = std::min(y1, static_cast<int>(surface_.scissorPixels.getMaxY()));
+    }
+    screenJustCleared_ = false;
+    if (x1 <= x0 || y1 <= y0) return true;
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, x1 - x0, y1 - y0);
+    glClearColor(color.r, color.g, color.b, color.a);
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (surface_.scissorEnabled) {
+        glScissor(static_cast<GLint>(surface_.scissorPixels.origin.x),
+                  static_cast<GLint>(surface_.scissorPixels.origin.y),
+                  static_cast<GLsizei>(surface_.scissorPixels.size.width),
+                  static_cast<GLsizei>(surface_.scissorPixels.size.height));
+    } else {
+        glDisable(GL_SCISSOR_TEST);
+    }
+    return true;
+}
+
 void Gles2Backend::scissor(const ScissorCommand& command)
 {
     if (command.step == ScissorCommand::Step::End) {

@@ -24,6 +24,7 @@ public:
     void beginFrame(const FrameSetup& setup) override;
     void endFrame() override;
     void clear(const ClearCommand& command) override;
+    bool fillRect(const Rect& worldRect, const Color4F& color) override;
     void draw(const DrawBatch& batch) override;
     void scissor(const ScissorCommand& command) override;
     void stencil(const StencilCommand& command) override;

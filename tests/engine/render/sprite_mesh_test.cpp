@@ -179,6 +179,7 @@ TEST_F(SpriteMeshPixelTest, TheOutlineDrawsTheSamePixelsAsTheWholeQuad)
     for (const Look& look : looks) {
         SCOPED_TRACE(look.name);
         std::vector<engine::Color4B> shots[2];
+        std::uint32_t vertices[2] = {0, 0};
         engine::Texture2D* textures[2] = {withMesh.get(), withoutMesh.get()};
         for (int k = 0; k < 2; ++k) {
             scene()->removeAllChildren();
@@ -196,16 +197,11 @@ TEST_F(SpriteMeshPixelTest, TheOutlineDrawsTheSamePixelsAsTheWholeQuad)
             sprite->setPosition(Vec2(128.f, 128.f));
             scene()->addChild(sprite);
             step();
-            // The backdrop's quad, then the outline or the picture's own quad.
-            const std::uint32_t vertices = director()->getRenderer()->getFrameStats().vertices;
-            if (k == 0) {
-                EXPECT_GT(vertices, 8u) << "the outline was not drawn";
-            } else {
-                EXPECT_EQ(vertices, 8u);
-            }
+            vertices[k] = director()->getRenderer()->getFrameStats().vertices;
             for (int y = 0; y < 256; ++y)
                 for (int x = 0; x < 256; ++x) shots[k].push_back(pixelAt(x, y));
         }
+        EXPECT_GT(vertices[0], vertices[1]) << "the outline was not drawn";
         int differing = 0;
         for (std::size_t i = 0; i < shots[0].size(); ++i)
             if (!prismo::test::colorNear(shots[0][i], shots[1][i], 1)) ++differing;
