@@ -274,6 +274,10 @@ void DesktopApp::loop()
         director->mainLoop(Director::kFixedStep);  // also writes the key-value store when it changed
         const bool drawn = renderer.getFramesRendered() != drawnBefore;
         if (frameDone_) frameDone_(frame);
+        if (director->isEndRequested() && !endingFields_ && reportFields_) {
+            endingFields_.emplace();
+            reportFields_(*endingFields_);
+        }
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
                             stats.drawCalls, stats.vertices);
@@ -348,7 +352,10 @@ void DesktopApp::writeReport()
     report_.setField("width", static_cast<int>(pixels.width));
     report_.setField("height", static_cast<int>(pixels.height));
     report_.setField("resources", engine::FileUtils::getInstance().getResourceRoot());
-    if (reportFields_) reportFields_(report_);
+    if (endingFields_)
+        report_.setFields(*endingFields_);
+    else if (reportFields_)
+        reportFields_(report_);
     std::string why;
     if (!writeOutputFile(options_.getReportFile(), report_.toJson(), why)) {
         printError("prismo: cannot write the report " + options_.getReportFile() + ": " + why);

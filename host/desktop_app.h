@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -87,6 +88,9 @@ private:
     FrameDone frameDone_;
     SdlInput input_;
     FrameReport report_;
+    // The game's fields as they stood on the frame that asked to end the run: the
+    // next frame takes the scenes down before the report is written.
+    std::optional<FrameReport> endingFields_;
     std::uint32_t seed_ = 0;
     std::uint64_t frame_ = 0;
     std::unique_ptr<Platform> platform_;

@@ -12,6 +12,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/io/save_outcomes.h"
 #include "host/desktop_leaderboard_panel.h"
+#include "host/desktop_toast.h"
 #include "host/json_text.h"
 
 DesktopGameServices::DesktopGameServices(std::string dataDirectory)
@@ -56,6 +57,9 @@ void DesktopGameServices::initialize()
 
 void DesktopGameServices::signIn()
 {
+    // A phone's sign-in shows its own greeting; here the connection is instant and
+    // would otherwise leave the player's tap without an answer.
+    if (!signedIn_) DesktopToast::showOverRunningScene("Signed in to the leaderboards");
     signedIn_ = true;
     if (listener_) listener_->onConnectionStatusChanged(STATUS_CONNECTED);
 }

@@ -7,9 +7,9 @@
 #include "game/platform/game_services_client.h"
 
 // The desktop's game services: one local account that connects as soon as
-// it is asked, and a leaderboard file, <data>/leaderboard.json, holding the
-// best score of each leaderboard. The file is replaced in one step, so it
-// always holds a complete set of bests.
+// it is asked (a toast over the running scene says so), and a leaderboard file, <data>/leaderboard.json,
+// holding the best score of each leaderboard. The file is replaced in one step, so it always holds a complete
+// set of bests.
 class DesktopGameServices : public GameServicesClient {
 public:
     using Boards = std::map<std::string, long long>;

@@ -56,6 +56,11 @@ void FrameReport::storeField(const std::string& name, Value value)
     fields_.emplace_back(name, std::move(value));
 }
 
+void FrameReport::setFields(const FrameReport& other)
+{
+    for (const auto& [name, value] : other.fields_) storeField(name, value);
+}
+
 const FrameReport::Value* FrameReport::getField(const std::string& name) const
 {
     for (const auto& [existing, stored] : fields_)

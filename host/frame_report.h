@@ -38,6 +38,8 @@ public:
     void setField(const std::string& name, Numbers value) { storeField(name, std::move(value)); }
     void setField(const std::string& name, Names value) { storeField(name, std::move(value)); }
     const Value* getField(const std::string& name) const;
+    // Sets every field of `other`, in its order.
+    void setFields(const FrameReport& other);
 
     // One JSON object: the frame figures first, then the fields in the order they
     // were first set.

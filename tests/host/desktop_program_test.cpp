@@ -1,3 +1,5 @@
+#include "host/desktop_program.h"
+
 #include <gtest/gtest.h>
 #include <rapidjson/document.h>
 
@@ -12,7 +14,6 @@
 #include "game/app/game.h"
 #include "game/app/space_director.h"
 #include "game/storage/game_save_manager.h"
-#include "host/desktop_program.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -72,6 +73,7 @@ protected:
 // the pause button at the top left, the quit question's no and the pause screen's
 // resume in the 9:16 box.
 constexpr const char* kPauseButton = "0.1 0.03";
+constexpr const char* kQuitYes = "0.35 0.525";
 constexpr const char* kQuitNo = "0.65 0.525";
 constexpr const char* kResume = "0.5 0.749";
 
@@ -113,6 +115,18 @@ TEST_F(DesktopProgramTest, APersonsFirstMinuteGoesFromTheSplashThroughPlayPauseA
     EXPECT_TRUE(afterNo["overlays"].GetArray().Empty());
     // Resumed, the game plays on until the back key.
     EXPECT_STREQ(run({"--frames", "540", "--seed", "1"}, script)["screen"].GetString(), "playing");
+}
+
+TEST_F(DesktopProgramTest, QuittingOnTheQuestionsYesEndsTheRunAndReportsWhereTheGameStood)
+{
+    const std::string script = std::string("200 key back\n") + "240 tap " + kQuitYes + "\n";
+    const rapidjson::Document end = run({"--frames", "1000", "--seed", "1"}, script);
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(end.IsObject());
+    EXPECT_LT(end["frames"].GetUint64(), 250u) << "the yes ends the run";
+    EXPECT_STREQ(end["screen"].GetString(), "menu");
+    EXPECT_EQ(names(end["overlays"]), std::vector<std::string>{"exit"});
+    EXPECT_EQ(end["balls_in_play"].GetInt(), 51);
 }
 
 TEST_F(DesktopProgramTest, AHeadlessAutoplayedRunScoresAndReportsTheGame)

@@ -273,25 +273,28 @@ def tutorial(w, h):
 
 
 def share_box(w, h):
-    """The score card: the logo above, a frame for the best score (the game
-    writes it at 0.535 of the height, the challenge at 0.4 and the hashtag at
-    0.065), and a few balls of the level colours for company."""
+    """The score card's ground. The game scales it to the width of a square card
+    and centres it, so everything that must show lies in the middle square; the
+    bands above and below it are only ground. Inside that square (fractions of its
+    side from its bottom) the game writes the best score at 0.535, the challenge
+    at 0.4 and the hashtag at 0.065: the logo goes above, the frame around the
+    score and the challenge, and a row of level colours between frame and hashtag."""
     out = [svg.rect(0, 0, w, h, fill=palette.PANEL)]
     gid = svg.new_id("card")
     defs = [svg.linear_gradient(gid, 0, 0, 0, h, [(0, palette.BACKDROP, 1), (1, palette.PANEL, 1)])]
     out.append(svg.rect(0, 0, w, h, fill="url(#%s)" % gid))
-    ly = h * 0.2
-    out.append(svg.path(font.text_path("PRISMO", w / 2, ly, font.fit_size("PRISMO", w * 0.7, w * 0.16, "Bold", 0.12),
+
+    def y(up):  # a height in the square, as a fraction of its side, to a picture row
+        return (h + w) / 2 - up * w
+
+    out.append(svg.path(font.text_path("PRISMO", w / 2, y(0.875), font.fit_size("PRISMO", w * 0.6, w * 0.13, "Bold", 0.12),
                                        "Bold", "middle", 0.12), fill="#fff"))
-    fy0, fy1 = h * (1 - 0.64), h * (1 - 0.34)
-    out.append(svg.stroke_d(svg.rounded_rect_d(w * 0.1, fy0, w * 0.8, fy1 - fy0, w * 0.06), w * 0.012,
+    out.append(svg.stroke_d(svg.rounded_rect_d(w * 0.05, y(0.745), w * 0.9, w * (0.745 - 0.295), w * 0.06), w * 0.012,
                             stroke=palette.GOLD))
-    out.append(words("BEST SCORE", w / 2, h * (1 - 0.615), w * 0.5, w * 0.035, palette.GOLD, "Regular"))
+    out.append(words("BEST SCORE", w / 2, y(0.685), w * 0.5, w * 0.045, palette.GOLD, "Regular"))
     colours = [(255, 255, 255), (255, 210, 0), (18, 217, 46), (0, 186, 255), (202, 58, 246), (250, 48, 89)]
     for i, c in enumerate(colours):
-        x = w * (0.2 + 0.12 * i)
-        out.append(svg.circle(x, h * 0.8, w * 0.035, fill=c))
-    out.append(svg.line([(w * 0.3, h * (1 - 0.11)), (w * 0.7, h * (1 - 0.11))], w * 0.004, stroke=svg.grey(0.4)))
+        out.append(svg.circle(w * (0.25 + 0.1 * i), y(0.2), w * 0.022, fill=c))
     return out, defs
 
 

@@ -140,6 +140,40 @@ TEST_F(ShareSquareRenderTest, ARenderedCardSavesAPngOfItsSizeWithTheWhiteCardAnd
     EXPECT_GT(gold, 100);
 }
 
+// The main scene shares a square card as wide as the screen: the card's picture,
+// scaled to that width, must keep the logo and the row of level colours inside it.
+TEST_F(ShareSquareRenderTest, ASquareCardShowsTheWholeLogoAndTheRowOfLevelColours)
+{
+    Game::setScore(7, 0);
+    ShareSquare* card = ShareSquare::createWithSize(engine::Size(540.f, 540.f));
+    std::string written;
+    ASSERT_TRUE(card->renderToFile("snapshot.png", &written));
+    engine::RefPtr<engine::Image> image(engine::Image::create());
+    ASSERT_TRUE(image->initWithImageFile(written));
+    ASSERT_EQ(540, image->getWidth());
+
+    using prismo::test::colorNear;
+    // Counts the pixels of a colour in a band of rows, counted from the top.
+    const auto count = [&](int fromRow, int toRow, const engine::Color4B& color) {
+        int found = 0;
+        for (int y = fromRow; y < toRow; ++y)
+            for (int x = 0; x < 540; ++x) found += colorNear(image->getPixel(x, y), color, 12) ? 1 : 0;
+        return found;
+    };
+    const engine::Color4B white(255, 255, 255, 255);
+    // The logo's white letters, above the frame.
+    EXPECT_GT(count(20, 110, white), 1500);
+    // The level colours, between the frame and the hashtag.
+    struct Case {
+        const char* name;
+        engine::Color4B color;
+    };
+    for (const Case& c : {Case{"green", {18, 217, 46, 255}}, Case{"blue", {0, 186, 255, 255}},
+                          Case{"red", {250, 48, 89, 255}}}) {
+        EXPECT_GT(count(400, 470, c.color), 200) << c.name;
+    }
+}
+
 TEST_F(ShareSquareRenderTest, ANameThatCannotBeWrittenReportsFailure)
 {
     ShareSquare* card = ShareSquare::createWithSize(engine::Size(100.f, 100.f));
