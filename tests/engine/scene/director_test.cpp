@@ -13,6 +13,7 @@
 #include "engine/io/user_default.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/scene/probe_scene.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -20,42 +21,8 @@ namespace {
 
 using namespace engine;
 using prismo::test::DirectorFixture;
-using Log = std::vector<std::string>;
-
-// A scene that writes its life to a shared log, its going included.
-class ProbeScene : public Scene {
-public:
-    static ProbeScene* create(Log* log, const std::string& name)
-    {
-        auto* scene = new ProbeScene(log, name);
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override
-    {
-        Scene::onEnter();
-        log_->push_back(name_ + ":enter");
-    }
-    void onExit() override
-    {
-        Scene::onExit();
-        log_->push_back(name_ + ":exit");
-    }
-    void cleanup() override
-    {
-        Scene::cleanup();
-        log_->push_back(name_ + ":cleanup");
-    }
-    void draw(Renderer&, const AffineTransform&, std::uint32_t) override { log_->push_back(name_ + ":draw"); }
-
-private:
-    ProbeScene(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
-    ~ProbeScene() override { log_->push_back(name_ + ":released"); }
-
-    Log* log_;
-    std::string name_;
-};
+using prismo::test::ProbeScene;
+using Log = ProbeScene::Log;
 
 // A plain object whose release at the pool drain is seen.
 class Marker : public Ref {

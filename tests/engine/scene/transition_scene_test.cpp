@@ -11,60 +11,23 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/transition_slide_in.h"
+#include "tests/engine/scene/probe_scene.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/gl_fixture.h"
 
 namespace {
 
 using namespace engine;
-using Log = std::vector<std::string>;
-
-class ProbeScene : public Scene {
-public:
-    static ProbeScene* create(Log* log, const std::string& name)
-    {
-        auto* scene = new ProbeScene(log, name);
-        scene->init();
-        scene->autorelease();
-        return scene;
-    }
-    void onEnter() override
-    {
-        Scene::onEnter();
-        log_->push_back(name_ + ":enter");
-    }
-    void onEnterTransitionDidFinish() override
-    {
-        Scene::onEnterTransitionDidFinish();
-        log_->push_back(name_ + ":entered");
-    }
-    void onExit() override
-    {
-        Scene::onExit();
-        log_->push_back(name_ + ":exit");
-    }
-    void cleanup() override
-    {
-        Scene::cleanup();
-        log_->push_back(name_ + ":cleanup");
-    }
-    void draw(Renderer&, const AffineTransform&, std::uint32_t) override { log_->push_back(name_ + ":draw"); }
-
-private:
-    ProbeScene(Log* log, std::string name) : log_(log), name_(std::move(name)) {}
-    ~ProbeScene() override { log_->push_back(name_ + ":released"); }
-
-    Log* log_;
-    std::string name_;
-};
+using prismo::test::ProbeScene;
+using Log = ProbeScene::Log;
 
 class TransitionTest : public prismo::test::DirectorFixture {
 protected:
     void SetUp() override
     {
         DirectorFixture::SetUp();
-        a = ProbeScene::create(&log, "A");
-        b = ProbeScene::create(&log, "B");
+        a = ProbeScene::create(&log, "A", true);
+        b = ProbeScene::create(&log, "B", true);
         holdB = b;  // it waits for its transition past the pool's drain
         director()->replaceScene(a);
         step();
@@ -183,7 +146,7 @@ TEST_F(TransitionTest, ATransitionReplacedOnItsWayTakesBothScenesWithIt)
     holdB.reset();
     step(5);
     take();
-    ProbeScene* c = ProbeScene::create(&log, "C");
+    ProbeScene* c = ProbeScene::create(&log, "C", true);
     director()->replaceScene(c);
     step();
     EXPECT_EQ(director()->getRunningScene(), c);
