@@ -13,6 +13,7 @@
 #include "engine/scene/label.h"
 #include "game/app/game.h"
 #include "game/app/space_director.h"
+#include "tests/game/game_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/game/screens/overlay_fixture.h"
 #include "tests/support/gl_fixture.h"
@@ -71,26 +72,17 @@ TEST_F(ShareSquareTest, ElementsAreSizedAndPlacedOnTheCardsHeight)
 
 namespace {
 
-class ShareSquareRenderTest : public prismo::test::GlFixture {
+class ShareSquareRenderTest : public prismo::test::GameGlFixture {
 protected:
     engine::Size viewSize() const override { return engine::Size(540.f, 960.f); }
     void SetUp() override
     {
-        GlFixture::SetUp();
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        if (!prismo::test::useBuiltGameResources()) {
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
-        }
+        GameGlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         // One pixel a point, so the picture is as large as the card.
         director()->setContentScaleFactor(1.f);
     }
-    void TearDown() override
-    {
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        GlFixture::TearDown();
-    }
+    void TearDown() override { GameGlFixture::TearDown(); }
 };
 
 }  // namespace

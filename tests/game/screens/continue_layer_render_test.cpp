@@ -23,6 +23,7 @@
 #include "game/platform/sound_director.h"
 #include "game/screens/continue_layer.h"
 #include "game/ui/sp_button.h"
+#include "tests/game/game_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/support/gl_fixture.h"
 
@@ -34,28 +35,22 @@ using prismo::test::colorNear;
 
 // The continue screen drawn by the real renderer on the game's pictures, at the
 // desktop's default size; each state is kept as a PNG (see keepScreenshot).
-class ContinueLayerRenderTest : public prismo::test::GlFixture {
+class ContinueLayerRenderTest : public prismo::test::GameGlFixture {
 protected:
     engine::Size viewSize() const override { return engine::Size(540.f, 960.f); }
 
     void SetUp() override
     {
-        GlFixture::SetUp();
-        if (HasFatalFailure()) return;
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        if (!prismo::test::useBuiltGameResources())
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+        GameGlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         engine::AudioEngine::getInstance()->setBackend(std::make_unique<engine::NullAudioBackend>());
         SoundDirector::getInstance()->setSoundEffectsOn(true);
     }
 
     void TearDown() override
     {
-        GlFixture::TearDown();
+        GameGlFixture::TearDown();
         engine::AudioEngine::getInstance()->setBackend(nullptr);
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
     }
 
     Color4B probe(const Vec2& at) const { return pixelAt(static_cast<int>(at.x), static_cast<int>(at.y)); }

@@ -22,6 +22,7 @@
 #include "game/screens/hud_layer.h"
 #include "game/shop/shop_manager.h"
 #include "game/ui/sp_button.h"
+#include "tests/game/game_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/game/platform/recording_host.h"
 #include "tests/support/gl_fixture.h"
@@ -34,18 +35,15 @@ namespace {
 // The menu as the player first sees it: the HUD over a new game's playfield, on the
 // real GLES2 backend with the game's own pictures. Set PRISMO_SCREENSHOT_DIR to keep
 // the frames for a look.
-class HudLayerRenderTest : public prismo::test::GlFixture,
+class HudLayerRenderTest : public prismo::test::GameGlFixture,
                            public ::testing::WithParamInterface<engine::Size> {
 protected:
     engine::Size viewSize() const override { return GetParam(); }
 
     void SetUp() override
     {
-        GlFixture::SetUp();
-        SpaceDirector::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        if (!prismo::test::useBuiltGameResources())
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+        GameGlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         SPPhysicsLayer::setStepAccumulator(0.0);
         ShopManager::getInstance()->preload();
         Game::getInstance()->setDidSeeLogoAnimationStart(true);
@@ -58,10 +56,8 @@ protected:
     }
     void TearDown() override
     {
-        GlFixture::TearDown();
+        GameGlFixture::TearDown();
         NativeHelper::setHost(nullptr);
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
     }
 
     // The main scene's back-to-front order: backdrop, playfield panel, playfield, HUD,

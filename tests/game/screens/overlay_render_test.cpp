@@ -18,6 +18,7 @@
 #include "game/screens/settings_layer.h"
 #include "game/screens/tutorial_layer.h"
 #include "game/ui/sp_button.h"
+#include "tests/game/game_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/support/gl_fixture.h"
 
@@ -28,25 +29,16 @@ using prismo::test::colorNear;
 // Under every screen: a plain blue field, so the backdrop's darkening can be measured.
 const engine::Color3B kField(40, 120, 200);
 
-class OverlayRenderTest : public prismo::test::GlFixture {
+class OverlayRenderTest : public prismo::test::GameGlFixture {
 protected:
     engine::Size viewSize() const override { return engine::Size(540.f, 960.f); }
     void SetUp() override
     {
-        GlFixture::SetUp();
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        if (!prismo::test::useBuiltGameResources()) {
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
-        }
+        GameGlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         scene()->addChild(prismo::test::plainRect(0.f, 0.f, 540.f, 960.f, kField), -10);
     }
-    void TearDown() override
-    {
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        GlFixture::TearDown();
-    }
+    void TearDown() override { GameGlFixture::TearDown(); }
 
     // Pixels near `color` in a box around a node's place on screen.
     int countNear(const engine::Node* node, const engine::Color4B& color, int tolerance = 6)

@@ -17,6 +17,7 @@
 #include "game/shop/shop_layer_cell.h"
 #include "game/shop/shop_manager.h"
 #include "game/ui/sp_button.h"
+#include "tests/game/game_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/game/platform/recording_host.h"
 #include "tests/support/gl_fixture.h"
@@ -29,18 +30,15 @@ namespace {
 
 // The shop as the player first opens it, on the real GLES2 backend with the game's own
 // pictures. Set PRISMO_SCREENSHOT_DIR to keep the frames for a look.
-class ShopLayerRenderTest : public prismo::test::GlFixture,
+class ShopLayerRenderTest : public prismo::test::GameGlFixture,
                             public ::testing::WithParamInterface<engine::Size> {
 protected:
     engine::Size viewSize() const override { return GetParam(); }
 
     void SetUp() override
     {
-        GlFixture::SetUp();
-        SpaceDirector::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        if (!prismo::test::useBuiltGameResources())
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+        GameGlFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ShopManager::getInstance()->preload();
         host = std::make_shared<prismo::test::RecordingHost>();
         host->answers["isHeyzapAvailable"] = true;
@@ -50,10 +48,8 @@ protected:
     }
     void TearDown() override
     {
-        GlFixture::TearDown();
+        GameGlFixture::TearDown();
         NativeHelper::setHost(nullptr);
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
     }
 
     // Pixels of the last frame in the world rectangle that are not the shop's backdrop.
