@@ -32,6 +32,9 @@ constexpr int kColumns = 3;
 constexpr float kCellAspect = 1.296f;
 // The social skins are given this long after their page was asked for.
 constexpr float kSocialUnlockDelay = 1.f;
+// The video reward's number: bold, and this share of the counter's height.
+constexpr const char* kRewardFont = "fonts/Comfortaa-Bold.ttf";
+constexpr float kRewardFontScale = 0.95f;
 
 void fitWidth(engine::Sprite* sprite, float width)
 {
@@ -99,6 +102,11 @@ void ShopLayer::buildVideoButton()
     rewardCounter->setLabelOnRight(false);
     // The counter is part of the button's picture: the touch belongs to the button.
     rewardCounter->setActive(false);
+    // The counter's usual thin number is hard to read this small on the pink: bold letters
+    // nearly as tall as the counter read at a phone's size.
+    engine::Label* reward = rewardCounter->getCoinsLabel();
+    reward->setFontFile(kRewardFont);
+    reward->setFontSize(kRewardFontScale * rewardCounter->getCoinHeight());
     rewardCounter->setCoins(kVideoReward, false);
     picture->addChild(rewardCounter);
 

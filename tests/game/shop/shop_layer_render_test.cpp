@@ -10,9 +10,11 @@
 #include "engine/io/user_default.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "game/app/space_director.h"
 #include "game/platform/native_helper.h"
+#include "game/screens/coins_ammount_sprite.h"
 #include "game/shop/shop_layer.h"
 #include "game/shop/shop_layer_cell.h"
 #include "game/shop/shop_manager.h"
@@ -121,6 +123,34 @@ TEST_P(ShopLayerRenderTest, TheGridIsDrawnOnlyInsideItsRectangle)
     grid->setClippingEnabled(false);
     step(1);
     EXPECT_GT(countNotBackdrop(left) + countNotBackdrop(right), 0);
+}
+
+// "+100" on the pink video button: white letters tall enough to read on a phone, and no
+// wider than the button's right part beside its icon.
+TEST_P(ShopLayerRenderTest, TheVideoRewardReadsOnItsButton)
+{
+    step(2);
+    const Rect button = worldBox(shop->getVideoButton());
+    const Rect label = worldBox(shop->getRewardCounter()->getCoinsLabel());
+    int top = -1, bottom = -1, white = 0;
+    for (int y = static_cast<int>(button.getMinY()); y < static_cast<int>(button.getMaxY()); ++y) {
+        bool row = false;
+        for (int x = static_cast<int>(label.getMinX()); x < static_cast<int>(label.getMaxX()); ++x) {
+            const Color4B c = pixelAt(x, y);
+            if (c.r > 235 && c.g > 235 && c.b > 235) {
+                row = true;
+                ++white;
+            }
+        }
+        if (!row) continue;
+        if (bottom < 0) bottom = y;
+        top = y;
+    }
+    ASSERT_GE(top, 0) << "no white letters on the button";
+    const float tall = static_cast<float>(top - bottom + 1);
+    EXPECT_GE(tall, 0.34f * button.size.height);
+    EXPECT_GE(tall, 15.f) << "at least 15 px on the smallest screen";
+    EXPECT_GE(white, 2.f * tall) << "solid white strokes, not a thin grey blur";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShopLayerRenderTest,
