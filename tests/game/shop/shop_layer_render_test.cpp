@@ -16,6 +16,7 @@
 #include "game/platform/native_helper.h"
 #include "game/screens/coins_ammount_sprite.h"
 #include "game/shop/shop_layer.h"
+#include "game/shop/shop_ball.h"
 #include "game/shop/shop_layer_cell.h"
 #include "game/shop/shop_manager.h"
 #include "game/ui/sp_button.h"
@@ -151,6 +152,48 @@ TEST_P(ShopLayerRenderTest, TheVideoRewardReadsOnItsButton)
     EXPECT_GE(tall, 0.34f * button.size.height);
     EXPECT_GE(tall, 15.f) << "at least 15 px on the smallest screen";
     EXPECT_GE(white, 2.f * tall) << "solid white strokes, not a thin grey blur";
+}
+
+// A cell not owned shows its lock or social icon on a clean ground: inside the icon's box the
+// pixels are those of the icon over the cell's bare ground, with nothing of the skin behind it.
+TEST_P(ShopLayerRenderTest, LockedAndSocialCellsShowOnlyTheirIcon)
+{
+    step(2);
+    SPCollectionView* grid = shop->getGrid();
+    struct Probe {
+        const char* name;
+        int index;  // in the grid, row by row
+    };
+    const Probe probes[] = {{"like", 1}, {"follow", 2}, {"locked", 3}, {"locked", 5}};
+    std::vector<std::vector<Color4B>> shown;
+    const auto iconPixels = [&](ShopLayerCell* cell) {
+        const Rect box = worldBox(cell->getLockIcon());
+        std::vector<Color4B> pixels;
+        for (int y = static_cast<int>(box.getMinY()) + 1; y < static_cast<int>(box.getMaxY()) - 1; ++y)
+            for (int x = static_cast<int>(box.getMinX()) + 1; x < static_cast<int>(box.getMaxX()) - 1; ++x)
+                pixels.push_back(pixelAt(x, y));
+        return pixels;
+    };
+    const auto cellAt = [&](const Probe& probe) {
+        return static_cast<ShopLayerCell*>(grid->getCellAt(0, probe.index));
+    };
+    for (const Probe& probe : probes) {
+        ASSERT_NE(cellAt(probe), nullptr);
+        ASSERT_TRUE(cellAt(probe)->getLockIcon()->isVisible()) << probe.name;
+        shown.push_back(iconPixels(cellAt(probe)));
+    }
+    // The same cells with their skins taken out from under the icons.
+    for (const Probe& probe : probes) cellAt(probe)->getBall()->removeFromParent();
+    step(1);
+    for (std::size_t i = 0; i < std::size(probes); ++i) {
+        SCOPED_TRACE(probes[i].name);
+        const std::vector<Color4B> bare = iconPixels(cellAt(probes[i]));
+        ASSERT_EQ(bare.size(), shown[i].size());
+        int differing = 0;
+        for (std::size_t p = 0; p < bare.size(); ++p)
+            if (!prismo::test::colorNear(shown[i][p], bare[p], 2)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShopLayerRenderTest,
