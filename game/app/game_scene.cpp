@@ -272,7 +272,9 @@ void GameScene::gameplay_start()
 void GameScene::gameplay_score_didchange(int score)
 {
     if (!gameplay || !hud) return;
-    if (gameplay->getScoreIncreasedTimes() > 0) hud->hide_finger();
+    // A restored game's balls may still score while they settle; the hint stays until the
+    // player's touch starts play, so the waiting game says what it waits for.
+    if (gameplay->getScoreIncreasedTimes() > 0 && gameplay->getState().is_started) hud->hide_finger();
     engine::Label* label = hud->getScoreLabel();
     if (!label) return;
     char text[16];
