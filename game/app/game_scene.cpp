@@ -351,6 +351,9 @@ void GameScene::pause_game_on_system_requare()
 void GameScene::onKeyReleased(engine::KeyCode key)
 {
     if (key != engine::KeyCode::KEY_BACK) return;
+    // The loading screen belongs to the start, as the splash does: the key would act on the
+    // screens it hides (a saved game's "RESUME?", the menu's quit question).
+    if (getLoadingLayer()) return;
     if (continueLayer) {
         if (continueLayer->getCan_leave()) didSelect_continue_nothanks();
     } else if (tutorialLayer) {
