@@ -287,14 +287,14 @@ def tutorial(w, h):
                      svg.grey(0.75), "Regular"))
     out.append(svg.line([(w * 0.1, h * 0.64), (w * 0.9, h * 0.64)], 3, stroke=svg.grey(0.3)))
     out.append(words("POWER-UPS", w / 2, h * 0.68, w * 0.6, h * 0.034, palette.GOLD))
-    r = w * 0.065
-    text_w = w * 0.31
+    r = w * 0.058
+    text_w = w * 0.29
     # One size for all four names and one for all four effects, so the grid reads evenly.
     name_size = min(font.fit_size(n, text_w, h * 0.034, "Bold", 0.04) for _, n, _ in TUTORIAL_POWERUPS)
     effect_size = min(font.fit_size(e, text_w, h * 0.03, "Regular", 0.02) for _, _, e in TUTORIAL_POWERUPS)
     for i, (kind, name, effect) in enumerate(TUTORIAL_POWERUPS):
         col, row = i % 2, i // 2
-        x, y = w * (0.11 + 0.46 * col), h * (0.77 + 0.135 * row)
+        x, y = w * (0.09 + 0.44 * col), h * (0.77 + 0.135 * row)
         out += tutorial_powerup(kind, x, y, r)
         tx = x + r * 1.3
         out.append(svg.text(name, tx, y - h * 0.014, name_size, "Bold", ink, "start", 0.04))

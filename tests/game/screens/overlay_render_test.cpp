@@ -160,10 +160,10 @@ TEST_F(OverlayRenderTest, TheTutorialShowsEachPowerUpWithItsName)
         std::function<bool(const engine::Color4B&)> disc;
     };
     const Cell cells[] = {
-        {"level up", 0.11f, 0.77f, green},
-        {"clone", 0.57f, 0.77f, green},
-        {"gems", 0.11f, 0.905f, purple},
-        {"enlarge", 0.57f, 0.905f, white},
+        {"level up", 0.09f, 0.77f, green},
+        {"clone", 0.53f, 0.77f, green},
+        {"gems", 0.09f, 0.905f, purple},
+        {"enlarge", 0.53f, 0.905f, white},
     };
     for (const Cell& cell : cells) {
         SCOPED_TRACE(cell.name);
