@@ -68,8 +68,10 @@ void SPWorldTime::init()
     const int localLeft = settings->getIntegerForKey(kLocalLeftKey, 0);
     const int worldLeft = settings->getIntegerForKey(kWorldLeftKey, 0);
     const int now = deviceTime();
-    // The world went on while the app was away by as much as the device clock did.
-    if (localLeft > 0 && localLeft < now) {
+    // The world went on while the app was away by as much as the device clock did. A
+    // world clock of 0 was never set: the app left before any sync, and only a source
+    // can say what time it is.
+    if (worldLeft != 0 && localLeft > 0 && localLeft < now) {
         time_ = now + worldLeft - localLeft;
         startTick();
     }
@@ -100,8 +102,8 @@ void SPWorldTime::application_become_active()
     const int now = deviceTime();
     const int away = now - timeLocal_;
     // A short absence is carried on by the device clock; after a longer one (or a clock
-    // that went backwards) only a source can say what time it is.
-    if (timeLocal_ <= 0 || away < 1 || away > 59) {
+    // that went backwards, or one never set) only a source can say what time it is.
+    if (time_ == 0 || timeLocal_ <= 0 || away < 1 || away > 59) {
         sync(0.f);
         return;
     }
