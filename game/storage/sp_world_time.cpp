@@ -5,6 +5,7 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/platform_manager.h"
 #include "game/storage/sp_user_default.h"
 #include "game/storage/sp_world_time_request.h"
@@ -72,7 +73,7 @@ void SPWorldTime::init()
     // world clock of 0 was never set: the app left before any sync, and only a source
     // can say what time it is.
     if (worldLeft != 0 && localLeft > 0 && localLeft < now) {
-        time_ = now + worldLeft - localLeft;
+        time_ = saturating_add(worldLeft, now - localLeft);
         startTick();
     }
     sync(0.f);
@@ -86,7 +87,8 @@ void SPWorldTime::startTick()
 
 void SPWorldTime::update(float /*dt*/)
 {
-    time_ += 1;
+    // Held at the int's end in 2038 rather than wrapping round to 1901.
+    time_ = saturating_add(time_, 1);
     timeLocal_ = deviceTime();
 }
 
@@ -107,7 +109,7 @@ void SPWorldTime::application_become_active()
         sync(0.f);
         return;
     }
-    time_ += away;
+    time_ = saturating_add(time_, away);
 }
 
 void SPWorldTime::sync(float delay)

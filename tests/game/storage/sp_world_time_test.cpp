@@ -178,6 +178,11 @@ TEST_F(SPWorldTimeTest, ASyncSetsTheClockFromTheSourcesDateAndTicksEverySecond)
     EXPECT_EQ(world()->getTime_local(), deviceNow);
     step(120);
     EXPECT_EQ(world()->get_time(), kServerTime + 3);
+
+    // In 2038 the clock stops at the last second its int holds instead of wrapping round.
+    world()->setTime(std::numeric_limits<int>::max());
+    step(60);
+    EXPECT_EQ(world()->get_time(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SPWorldTimeTest, WithoutAConnectionReportedTheRequestIsStillSent)
@@ -266,6 +271,8 @@ TEST_F(SPWorldTimeTest, BackFromTheBackgroundShortAbsencesAreCountedLongOnesSync
         {"the device clock went back", 5000, 1'000'000, -30, true, 5000},
         {"never ticked", 5000, 0, 30, true, 5000},
         {"a clock never set", 0, 1'000'000, 30, true, 0},
+        {"a clock at the int's end", std::numeric_limits<int>::max() - 10, 1'000'000, 30, false,
+         std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
