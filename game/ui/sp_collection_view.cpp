@@ -628,8 +628,8 @@ void SPCollectionView::scrollToCellAt(int section, int item, float offset, bool 
     Vec2 target;
     if (isDirectionVertical()) {
         const float H = getContentSize().height;
-        target.y = content->getContentSize().height - cell->getPositionY() - cell->getContentSize().height * 0.5f +
-                   H - offset;
+        target.y = content->getContentSize().height - cell->getPositionY() -
+                   cell->getContentSize().height * 0.5f + H - offset;
     } else if (isDirectionHorizontal()) {
         target.x = cell->getContentSize().width * 0.5f - cell->getPositionX() - offset;
     }

@@ -1,8 +1,8 @@
 #include "tests/support/unreadable_file.h"
 
 #include <fcntl.h>
-#include <gtest/gtest.h>
 #include <grp.h>
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -62,7 +62,8 @@ void copyReadableByAll(const fs::path& from, const fs::path& to)
     const fs::perms enterable = fs::perms::owner_exec | fs::perms::group_exec | fs::perms::others_exec;
     fs::permissions(to, readable | enterable, fs::perm_options::add);
     for (const fs::directory_entry& entry : fs::recursive_directory_iterator(to))
-        fs::permissions(entry.path(), entry.is_directory() ? readable | enterable : readable, fs::perm_options::add);
+        fs::permissions(entry.path(), entry.is_directory() ? readable | enterable : readable,
+                        fs::perm_options::add);
 }
 
 bool mayCreateFileIn(const fs::path& directory)
