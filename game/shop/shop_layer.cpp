@@ -1,5 +1,6 @@
 #include "game/shop/shop_layer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/action/actions.h"
@@ -231,6 +232,27 @@ void ShopLayer::showAsSelected(ShopLayerCell* cell)
     cell->setSelected(true, true, nullptr);
 }
 
+void ShopLayer::giveSocialSkin(SHOP_ITEM id, ShopLayerCell* cell)
+{
+    const auto waiting = std::find(socialSkinsToGive.begin(), socialSkinsToGive.end(), id);
+    if (waiting == socialSkinsToGive.end()) return;
+    socialSkinsToGive.erase(waiting);
+    const auto manager = ShopManager::getInstance();
+    manager->set_item_purchase(id);
+    manager->set_item_selected(id);
+    if (!cell) return;
+    showAsSelected(cell);
+    SoundDirector::playSound(SOUND_SHOP_POSITIVE);
+}
+
+void ShopLayer::cleanup()
+{
+    // In the order their pages were opened, so the last one asked for ends in use.
+    const std::vector<SHOP_ITEM> waiting = socialSkinsToGive;
+    for (const SHOP_ITEM id : waiting) giveSocialSkin(id, nullptr);
+    GameLayer::cleanup();
+}
+
 void ShopLayer::didSelectCell(SPCollectionView* /*view*/, SPCollectionViewCell* touched)
 {
     auto* cell = static_cast<ShopLayerCell*>(touched);
@@ -256,16 +278,11 @@ void ShopLayer::didSelectCell(SPCollectionView* /*view*/, SPCollectionViewCell* 
         else
             PlatformManager::open_instagram();
         // The page is not checked: visiting it is taken on trust.
+        socialSkinsToGive.push_back(id);
         const engine::RefPtr<ShopLayerCell> keep(cell);
-        runAction(engine::Sequence::create(engine::DelayTime::create(kSocialUnlockDelay),
-                                           engine::CallFunc::create([this, keep, id] {
-                                               const auto manager = ShopManager::getInstance();
-                                               manager->set_item_purchase(id);
-                                               manager->set_item_selected(id);
-                                               showAsSelected(keep.get());
-                                               SoundDirector::playSound(SOUND_SHOP_POSITIVE);
-                                           }),
-                                           nullptr));
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(kSocialUnlockDelay),
+            engine::CallFunc::create([this, keep, id] { giveSocialSkin(id, keep.get()); }), nullptr));
         return;
     }
     if (Game::getCoins() < Shop::ITEM_PRICE) {
