@@ -1,0 +1,349 @@
+// The desktop program played with a keyboard and a gamepad: SDL events pushed onto
+// its queue and a virtual pad attached to SDL's joystick layer, read by the program's
+// own loop, headless and fast.
+#include <SDL.h>
+#include <gtest/gtest.h>
+#include <rapidjson/document.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/audio/audio_engine.h"
+#include "engine/audio/null_audio_backend.h"
+#include "engine/io/file_utils.h"
+#include "engine/io/user_default.h"
+#include "engine/scene/director.h"
+#include "game/app/game.h"
+#include "game/app/game_scene.h"
+#include "game/app/space_director.h"
+#include "game/gameplay/bounce_platform.h"
+#include "game/gameplay/gameplayb2d.h"
+#include "game/platform/sound_director.h"
+#include "game/screens/game_over_layer.h"
+#include "game/screens/pause_layer.h"
+#include "game/storage/game_save_manager.h"
+#include "game/ui/sp_button.h"
+#include "host/autoplay_player.h"
+#include "host/desktop_app.h"
+#include "host/desktop_program.h"
+#include "host/game_controls.h"
+#include "host/game_screen_state.h"
+#include "host/gameplay_host.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+// A gamepad made in software; SDL reports it as any plugged-in controller.
+class VirtualPad {
+public:
+    void plugIn()
+    {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = "test pad";
+        const int device = SDL_JoystickAttachVirtualEx(&desc);
+        ASSERT_GE(device, 0) << SDL_GetError();
+        joystick_ = SDL_JoystickOpen(device);
+        ASSERT_NE(joystick_, nullptr) << SDL_GetError();
+    }
+    void button(SDL_GameControllerButton which, bool down)
+    {
+        ASSERT_NE(joystick_, nullptr);
+        ASSERT_EQ(SDL_JoystickSetVirtualButton(joystick_, which, down ? 1 : 0), 0) << SDL_GetError();
+    }
+    void stick(Sint16 value)
+    {
+        ASSERT_NE(joystick_, nullptr);
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, value), 0) << SDL_GetError();
+    }
+
+private:
+    // Closed with SDL's joystick layer at the end of the run.
+    SDL_Joystick* joystick_ = nullptr;
+};
+
+void pushKey(SDL_Keycode code, bool down)
+{
+    SDL_Event event{};
+    event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = code;
+    ASSERT_EQ(SDL_PushEvent(&event), 1) << SDL_GetError();
+}
+
+float platformX()
+{
+    Gameplayb2d* layer = AutoplayPlayer::findGameplay();
+    return layer && layer->getPlatform() ? layer->getPlatform()->getPositionX() : -1.f;
+}
+
+class KeysAndPadsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!std::filesystem::exists(std::string(PRISMO_TEST_RESOURCES) + "/physics/physics.plist"))
+            GTEST_SKIP() << "the game's resources are not built";
+    }
+
+    // What the test does before the events of a frame are read, by frame.
+    void at(std::uint64_t frame, std::function<void()> what) { timeline_[frame].push_back(std::move(what)); }
+    // Called before every frame's events, after the timeline's steps of that frame.
+    void everyFrame(std::function<void(std::uint64_t)> what) { everyFrame_ = std::move(what); }
+
+    rapidjson::Document run(std::vector<std::string> options)
+    {
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+        Game::getInstance()->setDidShowLoading(false);
+        Game::getInstance()->setDidSeeLogoAnimationStart(false);
+        const std::string report = dir.str() + "report.json";
+        std::filesystem::remove(report);
+        options.insert(options.end(), {"--headless", "--fast", "--ads", "none", "--data-dir", dir.str() + "data",
+                                       "--resources", PRISMO_TEST_RESOURCES, "--report", report});
+        status = DesktopProgram::run(options, [this](DesktopApp& app, const GameplayHost& game) {
+            controls = &game.getControls();
+            app.setBeforeEvents([this](std::uint64_t frame) {
+                for (const auto& step : timeline_[frame]) step();
+                if (everyFrame_) everyFrame_(frame);
+            });
+        });
+        controls = nullptr;
+        timeline_.clear();
+        everyFrame_ = {};
+        SpaceDirector::destroyInstance();
+        GameSaveManager::destroyInstance();
+        engine::FileUtils::destroyInstance();
+        engine::UserDefault::destroyInstance();
+        std::ifstream in(report);
+        std::stringstream text;
+        text << in.rdbuf();
+        rapidjson::Document json;
+        json.Parse(text.str().c_str());
+        return json;
+    }
+
+    // A press on the frame given and the release on the next.
+    void tapKey(std::uint64_t frame, SDL_Keycode code)
+    {
+        at(frame, [code] { pushKey(code, true); });
+        at(frame + 1, [code] { pushKey(code, false); });
+    }
+    void tapPad(std::uint64_t frame, SDL_GameControllerButton which)
+    {
+        at(frame, [this, which] { pad.button(which, true); });
+        at(frame + 1, [this, which] { pad.button(which, false); });
+    }
+
+    // A full tilt of the stick sideways moves the platform this far in a frame.
+    static float fullStep() { return GameControls::kSteerShare * 540.f; }
+
+    prismo::test::TempDir dir;
+    int status = -1;
+    VirtualPad pad;
+    const GameControls* controls = nullptr;
+    std::map<std::uint64_t, std::vector<std::function<void()>>> timeline_;
+    std::function<void(std::uint64_t)> everyFrame_;
+};
+
+TEST_F(KeysAndPadsTest, SpaceStartsAndAHeldKeyThenAPadPluggedInMidGameMoveThePlatformAtTheirSpeeds)
+{
+    constexpr int kKeyFrames = 12;
+    constexpr int kStickFrames = 20;
+    constexpr Sint16 kHalfTilt = 16384;
+    std::string before, after;
+    float x0 = 0, x1 = 0, x2 = 0, x3 = 0;
+    bool hiddenWhilePlayed = false;
+
+    at(190, [&] { before = GameScreenState::screen(); });
+    tapKey(200, SDLK_SPACE);
+    at(230, [&] {
+        after = GameScreenState::screen();
+        x0 = platformX();
+        pushKey(SDLK_LEFT, true);
+    });
+    at(230 + kKeyFrames, [&] {
+        x1 = platformX();
+        pushKey(SDLK_LEFT, false);
+    });
+    at(250 + kKeyFrames, [&] { pad.plugIn(); });
+    at(260 + kKeyFrames, [&] {
+        x2 = platformX();
+        pad.stick(kHalfTilt);
+    });
+    at(260 + kKeyFrames + kStickFrames, [&] {
+        x3 = platformX();
+        pad.stick(0);
+        hiddenWhilePlayed = SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE;
+    });
+    const rapidjson::Document end = run({"--seed", "3", "--frames", "300"});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(end.IsObject());
+
+    EXPECT_EQ(before, "menu");
+    EXPECT_EQ(after, "playing") << "Space is the tap that starts the game";
+    EXPECT_NEAR(x0 - x1, kKeyFrames * fullStep(), 0.05f) << "a held Left moves the platform left at full speed";
+    EXPECT_NEAR(x3 - x2, kStickFrames * GameControls::stickSpeed(kHalfTilt / 32767.f) * fullStep(), 0.05f)
+        << "the pad plugged in mid-game steers in proportion to its tilt";
+    EXPECT_GT(GameControls::stickSpeed(kHalfTilt / 32767.f), 0.3f);
+    EXPECT_LT(GameControls::stickSpeed(kHalfTilt / 32767.f), 0.5f);
+    EXPECT_TRUE(hiddenWhilePlayed) << "no mouse cursor over a game played with keys and a pad";
+    EXPECT_STREQ(end["screen"].GetString(), "playing");
+}
+
+TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndAPressesTheFocusedOne)
+{
+    using Names = std::vector<std::string>;
+    // What the focus is on, by the buttons' own names on the screen in front.
+    const auto focusedName = [this]() -> std::string {
+        GameScene* main = GameScene::getRunning();
+        const engine::Node* focused = controls->getFocus().isShown() ? controls->getFocus().getFocused() : nullptr;
+        if (!main || !focused) return "none";
+        if (const PauseLayer* pause = main->getPauseLayer()) {
+            if (focused == pause->leaderboardsButton) return "leaderboards";
+            if (focused == pause->restartButton) return "restart";
+            if (focused == pause->resumeButton) return "resume";
+        }
+        if (const GameOverLayer* over = main->getGameOverLayer()) {
+            if (focused == over->leaderboardsButton) return "leaderboards";
+            if (focused == over->rateButton || focused == over->facebookButton || focused == over->instagramButton)
+                return "middle";
+            if (focused == over->shareButton) return "share";
+            if (focused == over->playButton) return "play";
+        }
+        return "other";
+    };
+    Names pauseWalk, overWalk;
+    std::string afterResume, afterPlay;
+    const GameScene* overScene = nullptr;
+    const GameScene* nextScene = nullptr;
+    std::size_t clicksBefore = 0, clicksAfter = 0;
+    const auto clicks = [] {
+        auto* sound = dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend());
+        if (!sound) return std::size_t{0};
+        const std::string click = SoundDirector::fullSoundPath(SoundDirector::gSoundName(SOUND_BUTTON_CLICK));
+        std::size_t count = 0;
+        for (const engine::AudioCall& call : sound->callsOf(engine::AudioCall::Kind::PlayEffect))
+            count += call.path == click;
+        return count;
+    };
+
+    at(5, [&] {
+        pad.plugIn();
+        if (auto* sound = dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend()))
+            sound->setRecording(true);
+    });
+    tapPad(200, SDL_CONTROLLER_BUTTON_A);      // starts the game
+    tapPad(230, SDL_CONTROLLER_BUTTON_START);  // pauses it
+    // The pause screen's three buttons, top to bottom; down from the last stays there.
+    std::uint64_t frame = 270;
+    at(frame, [&] { pauseWalk.push_back(focusedName()); });
+    for (int i = 0; i < 3; ++i, frame += 4) {
+        tapPad(frame, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+        at(frame + 3, [&] { pauseWalk.push_back(focusedName()); });
+    }
+    tapPad(frame, SDL_CONTROLLER_BUTTON_A);  // on resume
+    at(frame + 60, [&] { afterResume = GameScreenState::screen(); });
+
+    // The game ends (the last ball lost, as far as the main scene can tell); the
+    // buttons pop in, then the d-pad walks them left to right and round again.
+    frame += 70;
+    at(frame, [&] {
+        if (GameScene* main = GameScene::getRunning()) main->gameplay_gameover();
+    });
+    frame += 60;
+    at(frame, [&] { overWalk.push_back(focusedName()); });
+    for (int i = 0; i < 4; ++i, frame += 4) {
+        tapPad(frame, SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+        at(frame + 3, [&] { overWalk.push_back(focusedName()); });
+    }
+    tapPad(frame, SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    at(frame + 3, [&] {
+        overWalk.push_back(focusedName());
+        overScene = GameScene::getRunning();
+        clicksBefore = clicks();
+    });
+    tapPad(frame + 4, SDL_CONTROLLER_BUTTON_A);  // on play
+    at(frame + 60, [&] {
+        clicksAfter = clicks();
+        nextScene = GameScene::getRunning();
+        afterPlay = GameScreenState::screen();
+    });
+    const rapidjson::Document end = run({"--seed", "5", "--mute", "--frames", std::to_string(frame + 70)});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(end.IsObject());
+
+    EXPECT_EQ(pauseWalk, (Names{"leaderboards", "restart", "resume", "resume"}));
+    EXPECT_EQ(afterResume, "playing") << "A pressed the resume button";
+    EXPECT_EQ(overWalk, (Names{"leaderboards", "middle", "share", "play", "leaderboards", "play"}));
+    EXPECT_EQ(clicksAfter, clicksBefore + 1) << "the press clicks as a tap does";
+    EXPECT_NE(nextScene, overScene) << "A on play started a new game";
+    EXPECT_EQ(afterPlay, "menu");
+    EXPECT_EQ(end["games_over"].GetInt(), 1);
+}
+
+TEST_F(KeysAndPadsTest, AGamePlayedWithKeysAndAPadIsRecordedAndReplaysToTheSameScore)
+{
+    // A player who steers under the next ball, with the arrows for a while, then with
+    // the stick, then the d-pad, over and over.
+    bool leftHeld = false, rightHeld = false;
+    const auto holdKeys = [&](bool left, bool right) {
+        if (left != leftHeld) pushKey(SDLK_LEFT, left);
+        if (right != rightHeld) pushKey(SDLK_d, right);
+        leftHeld = left;
+        rightHeld = right;
+    };
+    Sint16 tilt = 0;
+    bool padLeft = false, padRight = false;
+    at(5, [&] { pad.plugIn(); });
+    tapKey(200, SDLK_SPACE);
+    everyFrame([&](std::uint64_t frame) {
+        Gameplayb2d* layer = AutoplayPlayer::findGameplay();
+        if (frame < 210 || !layer || !layer->getPlatform()) return;
+        const AutoplayPlayer::Aim aim = AutoplayPlayer::aim(*layer);
+        const float gap = aim.found ? aim.platformX - layer->getPlatform()->getPositionX() : 0.f;
+        const int phase = static_cast<int>(frame / 100) % 3;
+        const bool left = phase == 0 && gap < -fullStep();
+        const bool right = phase == 0 && gap > fullStep();
+        holdKeys(left, right);
+        Sint16 wanted = 0;
+        if (phase == 1 && std::abs(gap) > 1.f) wanted = gap < 0 ? -26000 : 26000;
+        if (wanted != tilt) pad.stick(wanted);
+        tilt = wanted;
+        const bool dpadLeft = phase == 2 && gap < -fullStep();
+        const bool dpadRight = phase == 2 && gap > fullStep();
+        if (dpadLeft != padLeft) pad.button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, dpadLeft);
+        if (dpadRight != padRight) pad.button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, dpadRight);
+        padLeft = dpadLeft;
+        padRight = dpadRight;
+    });
+    const std::string record = dir.str() + "played.txt";
+    const rapidjson::Document played = run({"--seed", "7", "--frames", "1000", "--record", record});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(played.IsObject());
+    ASSERT_GT(played["score"].GetInt(), 0) << "the keys and pad played the game";
+
+    std::ifstream in(record);
+    std::stringstream text;
+    text << in.rdbuf();
+    for (const char* line : {"keydown space", "keydown left", "keyup d", "pad 1 connect", "pad 1 stick",
+                             "pad 1 press left", "pad 1 release right"})
+        EXPECT_NE(text.str().find(line), std::string::npos) << "no '" << line << "' in\n" << text.str();
+
+    std::filesystem::remove_all(dir.str() + "data");
+    const rapidjson::Document replayed = run({"--seed", "7", "--frames", "1000", "--script", record});
+    ASSERT_EQ(status, 0);
+    ASSERT_TRUE(replayed.IsObject());
+    EXPECT_EQ(replayed["score"].GetInt(), played["score"].GetInt());
+    EXPECT_EQ(replayed["lost_balls"].GetInt(), played["lost_balls"].GetInt());
+    EXPECT_EQ(replayed["coins"].GetInt(), played["coins"].GetInt());
+}
+
+}  // namespace
