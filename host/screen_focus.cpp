@@ -26,9 +26,6 @@ namespace {
 
 // Over everything the game draws, the host's own panels included.
 constexpr int kHighlightZ = 1 << 20;
-// The game's pink, which no screen uses for a frame: it shows on dark backdrops
-// and on the shop's white and gold cell frames alike.
-constexpr engine::Color3B kHighlightColor{250, 65, 195};
 // The ring's thickness and its gap around the target, as shares of the screen's width.
 constexpr float kThicknessShare = 0.008f;
 constexpr float kGapShare = 0.01f;
@@ -66,7 +63,7 @@ engine::Sprite* bar()
 {
     engine::Sprite* sprite = engine::Sprite::create();
     sprite->setTextureRect(Rect(0.f, 0.f, 1.f, 1.f));
-    sprite->setColor(kHighlightColor);
+    sprite->setColor(ScreenFocus::kHighlightColor);
     return sprite;
 }
 

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/base/color.h"
 #include "engine/base/geometry.h"
 #include "engine/base/ref_ptr.h"
 #include "engine/scene/node.h"
@@ -17,6 +18,9 @@ class SPCollectionView;
 class ScreenFocus {
 public:
     enum class Direction { LEFT, RIGHT, UP, DOWN };
+    // The game's pink, which no screen uses for a frame: it shows on dark backdrops
+    // and on the shop's white and gold cell frames alike.
+    static constexpr engine::Color3B kHighlightColor{250, 65, 195};
 
     ScreenFocus();
     ~ScreenFocus();

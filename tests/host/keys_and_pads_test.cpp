@@ -15,8 +15,10 @@
 
 #include "engine/audio/audio_engine.h"
 #include "engine/audio/null_audio_backend.h"
+#include "engine/base/autorelease_pool.h"
 #include "engine/io/file_utils.h"
 #include "engine/io/user_default.h"
+#include "engine/render/image.h"
 #include "engine/scene/director.h"
 #include "game/app/game.h"
 #include "game/app/game_scene.h"
@@ -26,7 +28,9 @@
 #include "game/platform/sound_director.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/pause_layer.h"
+#include "game/shop/shop_layer.h"
 #include "game/storage/game_save_manager.h"
+#include "game/ui/sp_collection_view.h"
 #include "game/ui/sp_button.h"
 #include "host/autoplay_player.h"
 #include "host/desktop_app.h"
@@ -34,6 +38,8 @@
 #include "host/game_controls.h"
 #include "host/game_screen_state.h"
 #include "host/gameplay_host.h"
+#include "host/screen_focus.h"
+#include "tests/support/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -287,6 +293,112 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     EXPECT_NE(nextScene, overScene) << "A on play started a new game";
     EXPECT_EQ(afterPlay, "menu");
     EXPECT_EQ(end["games_over"].GetInt(), 1);
+}
+
+// The box a node covers on the screen, in world points.
+engine::Rect worldBox(const engine::Node& node)
+{
+    const engine::Rect box = node.getBoundingBox();
+    const engine::Vec2 low = node.getParent()->convertToWorldSpace(box.origin);
+    const engine::Vec2 high = node.getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
+    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+}
+
+TEST_F(KeysAndPadsTest, InTheShopTheArrowsWalkTheGridScrollingTheFocusedCellIntoViewAndEnterPressesIt)
+{
+    struct Seen {
+        int item = -1;
+        bool inView = false;
+        bool firstCellInView = false;
+    };
+    std::vector<Seen> seen;
+    bool shopOpen = false, shopClosed = false;
+    const auto look = [&] {
+        Seen now;
+        GameScene* main = GameScene::getRunning();
+        ShopLayer* shop = main ? main->getShopLayer() : nullptr;
+        const auto* cell = dynamic_cast<const SPCollectionViewCell*>(controls->getFocus().getFocused());
+        if (shop && cell) {
+            const engine::Rect view = worldBox(*shop->getGrid());
+            const engine::Rect box = worldBox(*cell);
+            now.item = cell->getItemIndex();
+            now.inView = box.getMinY() >= view.getMinY() - 0.5f && box.getMaxY() <= view.getMaxY() + 0.5f;
+            const engine::Rect first = worldBox(*shop->getGrid()->getCellAt(0, 0));
+            now.firstCellInView = first.getMaxY() <= view.getMaxY() + 0.5f;
+        }
+        seen.push_back(now);
+    };
+    // From the menu: the gear, then the customize button below it, pressed.
+    tapKey(200, SDLK_DOWN);
+    tapKey(204, SDLK_DOWN);
+    tapKey(208, SDLK_RETURN);
+    at(270, [&] { shopOpen = GameScene::getRunning()->getShopLayer() != nullptr; });
+    // From the back button (no video is ready, so its button takes no focus) down the
+    // first column of the grid ...
+    std::uint64_t frame = 272;
+    for (int i = 0; i < 10; ++i, frame += 4) tapKey(frame, SDLK_DOWN);
+    at(frame, look);
+    // ... and back up to its top, right and left again onto the skin in use, and
+    // pressed: the shop closes.
+    for (int i = 0; i < 9; ++i, frame += 4) tapKey(frame, SDLK_UP);
+    tapKey(frame, SDLK_RIGHT);
+    at(frame + 3, look);
+    tapKey(frame + 4, SDLK_LEFT);
+    at(frame + 7, look);
+    tapKey(frame + 8, SDLK_RETURN);
+    at(frame + 60, [&] { shopClosed = GameScene::getRunning()->getShopLayer() == nullptr; });
+    run({"--seed", "2", "--frames", std::to_string(frame + 62)});
+    ASSERT_EQ(status, 0);
+
+    EXPECT_TRUE(shopOpen) << "Enter pressed the focused customize button";
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0].item, 9 * 3) << "down goes a row at a time, keeping to its column";
+    EXPECT_TRUE(seen[0].inView) << "the grid scrolled to keep the focused cell in view";
+    EXPECT_FALSE(seen[0].firstCellInView) << "the grid scrolled";
+    EXPECT_EQ(seen[1].item, 1);
+    EXPECT_EQ(seen[2].item, 0);
+    EXPECT_TRUE(seen[2].inView);
+    EXPECT_TRUE(seen[2].firstCellInView) << "scrolled back up";
+    EXPECT_TRUE(shopClosed) << "Enter on the skin in use closes the shop, as a tap on it does";
+}
+
+TEST_F(KeysAndPadsTest, TheFocusRingIsDrawnOnlyOnceAKeyIsUsedAndAClickTakesItAway)
+{
+    // Paused with the mouse: the pause screen looks as it always has. A key brings the
+    // ring round its first button; a click on the screen takes it away again.
+    const std::string shots = dir.str();
+    std::ofstream(dir.str() + "mouse.txt") << "200 tap 0.5 0.6\n230 tap 0.1 0.03\n"
+                                           << "270 screenshot " << shots << "touched.png\n"
+                                           << "280 key down\n285 screenshot " << shots << "keyed.png\n"
+                                           << "290 tap 0.5 0.95\n295 screenshot " << shots << "clicked.png\n";
+    engine::Vec2 ringPixel;
+    bool drawnBeforeKey = true, drawnAfterKey = false;
+    at(270, [&] {
+        const PauseLayer* pause = GameScene::getRunning()->getPauseLayer();
+        ASSERT_NE(pause, nullptr);
+        const engine::Rect box = worldBox(*pause->leaderboardsButton);
+        // The middle of the ring's left side, in the screenshot's pixels from the top.
+        ringPixel = engine::Vec2(box.getMinX() - 0.014f * 540.f, 960.f - box.getMidY());
+        drawnBeforeKey = controls->getFocus().getHighlight() != nullptr;
+    });
+    at(285, [&] { drawnAfterKey = controls->getFocus().getHighlight() != nullptr; });
+    run({"--seed", "4", "--frames", "300", "--script", dir.str() + "mouse.txt"});
+    ASSERT_EQ(status, 0);
+
+    EXPECT_FALSE(drawnBeforeKey);
+    EXPECT_TRUE(drawnAfterKey);
+    const engine::Color4B pink(ScreenFocus::kHighlightColor.r, ScreenFocus::kHighlightColor.g,
+                               ScreenFocus::kHighlightColor.b, 255);
+    for (const auto& [name, ringed] : {std::pair{"touched.png", false}, {"keyed.png", true}, {"clicked.png", false}}) {
+        SCOPED_TRACE(name);
+        engine::RefPtr<engine::Image> shot = engine::Image::create();
+        ASSERT_TRUE(shot->initWithImageFile(shots + name));
+        const engine::Color4B probe =
+            shot->getPixel(static_cast<int>(ringPixel.x), static_cast<int>(ringPixel.y));
+        EXPECT_EQ(static_cast<bool>(prismo::test::colorNear(probe, pink, 8)), ringed)
+            << static_cast<int>(probe.r) << "," << static_cast<int>(probe.g) << "," << static_cast<int>(probe.b);
+    }
+    engine::AutoreleasePool::getInstance().clear();
 }
 
 TEST_F(KeysAndPadsTest, AGamePlayedWithKeysAndAPadIsRecordedAndReplaysToTheSameScore)
