@@ -15,9 +15,33 @@ using engine::Vec2;
 
 namespace {
 
+using Command = GameControls::Command;
+
 engine::Size winSize()
 {
     return engine::Director::getInstance()->getWinSize();
+}
+
+// Escape and Backspace are the back key already, and A and D only steer: neither
+// is here.
+constexpr std::pair<KeyCode, Command> kKeyCommands[] = {
+    {KeyCode::KEY_LEFT_ARROW, Command::LEFT}, {KeyCode::KEY_RIGHT_ARROW, Command::RIGHT},
+    {KeyCode::KEY_UP_ARROW, Command::UP},     {KeyCode::KEY_DOWN_ARROW, Command::DOWN},
+    {KeyCode::KEY_SPACE, Command::CONFIRM},   {KeyCode::KEY_ENTER, Command::CONFIRM},
+    {KeyCode::KEY_P, Command::PAUSE},
+};
+
+constexpr std::pair<PadButton, Command> kPadCommands[] = {
+    {PadButton::LEFT, Command::LEFT}, {PadButton::RIGHT, Command::RIGHT}, {PadButton::UP, Command::UP},
+    {PadButton::DOWN, Command::DOWN}, {PadButton::A, Command::CONFIRM},   {PadButton::B, Command::BACK},
+    {PadButton::START, Command::PAUSE},
+};
+
+template <typename Table, typename Input>
+void addCommand(const Table& table, Input input, std::vector<Command>& commands)
+{
+    for (const auto& [from, command] : table)
+        if (from == input) commands.push_back(command);
 }
 
 }  // namespace
@@ -66,30 +90,7 @@ void GameControls::keyChanged(KeyCode key, bool pressed)
     }
     heldKeys_.insert(key);
     inUse_ = true;
-    switch (key) {
-        case KeyCode::KEY_LEFT_ARROW:
-            commands_.push_back(Command::LEFT);
-            break;
-        case KeyCode::KEY_RIGHT_ARROW:
-            commands_.push_back(Command::RIGHT);
-            break;
-        case KeyCode::KEY_UP_ARROW:
-            commands_.push_back(Command::UP);
-            break;
-        case KeyCode::KEY_DOWN_ARROW:
-            commands_.push_back(Command::DOWN);
-            break;
-        case KeyCode::KEY_SPACE:
-        case KeyCode::KEY_ENTER:
-            commands_.push_back(Command::CONFIRM);
-            break;
-        case KeyCode::KEY_P:
-            commands_.push_back(Command::PAUSE);
-            break;
-        default:
-            // Escape and Backspace already are the back key; A and D only steer.
-            break;
-    }
+    addCommand(kKeyCommands, key, commands_);
 }
 
 void GameControls::padButtonChanged(int number, PadButton button, bool pressed)
@@ -99,29 +100,7 @@ void GameControls::padButtonChanged(int number, PadButton button, bool pressed)
     if (button == PadButton::RIGHT) pad.right = pressed;
     if (!pressed) return;
     inUse_ = true;
-    switch (button) {
-        case PadButton::LEFT:
-            commands_.push_back(Command::LEFT);
-            break;
-        case PadButton::RIGHT:
-            commands_.push_back(Command::RIGHT);
-            break;
-        case PadButton::UP:
-            commands_.push_back(Command::UP);
-            break;
-        case PadButton::DOWN:
-            commands_.push_back(Command::DOWN);
-            break;
-        case PadButton::A:
-            commands_.push_back(Command::CONFIRM);
-            break;
-        case PadButton::B:
-            commands_.push_back(Command::BACK);
-            break;
-        case PadButton::START:
-            commands_.push_back(Command::PAUSE);
-            break;
-    }
+    addCommand(kPadCommands, button, commands_);
 }
 
 void GameControls::padStickMoved(int number, float tilt)

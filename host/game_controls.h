@@ -48,6 +48,9 @@ public:
     static float stickSpeed(float tilt);
     const ScreenFocus& getFocus() const { return focus_; }
 
+    // What a press asks for; the arrows and the d-pad both steer and move the focus.
+    enum class Command { LEFT, RIGHT, UP, DOWN, CONFIRM, BACK, PAUSE };
+
     void keyChanged(engine::KeyCode key, bool pressed) override;
     void padButtonChanged(int pad, PadButton button, bool pressed) override;
     void padStickMoved(int pad, float tilt) override;
@@ -55,7 +58,6 @@ public:
     void pointerPressed() override;
 
 private:
-    enum class Command { LEFT, RIGHT, UP, DOWN, CONFIRM, BACK, PAUSE };
     struct Pad {
         bool left = false;
         bool right = false;

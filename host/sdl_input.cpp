@@ -93,33 +93,24 @@ KeyCode engineKey(SDL_Keycode key)
     }
 }
 
+constexpr std::pair<Uint8, PadButton> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::START},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::RIGHT},
+};
+
 bool padButtonOf(Uint8 button, PadButton& out)
 {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_A:
-            out = PadButton::A;
+    for (const auto& [sdl, ours] : kPadButtons)
+        if (sdl == button) {
+            out = ours;
             return true;
-        case SDL_CONTROLLER_BUTTON_B:
-            out = PadButton::B;
-            return true;
-        case SDL_CONTROLLER_BUTTON_START:
-            out = PadButton::START;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
-            out = PadButton::UP;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-            out = PadButton::DOWN;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-            out = PadButton::LEFT;
-            return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-            out = PadButton::RIGHT;
-            return true;
-        default:
-            return false;
-    }
+        }
+    return false;
 }
 
 }  // namespace

@@ -39,6 +39,7 @@
 #include "host/game_screen_state.h"
 #include "host/gameplay_host.h"
 #include "host/screen_focus.h"
+#include "tests/host/desktop_program_run.h"
 #include "tests/support/gl_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -106,34 +107,20 @@ protected:
 
     rapidjson::Document run(std::vector<std::string> options)
     {
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-        Game::getInstance()->setDidShowLoading(false);
-        Game::getInstance()->setDidSeeLogoAnimationStart(false);
-        const std::string report = dir.str() + "report.json";
-        std::filesystem::remove(report);
-        options.insert(options.end(), {"--headless", "--fast", "--ads", "none", "--data-dir", dir.str() + "data",
-                                       "--resources", PRISMO_TEST_RESOURCES, "--report", report});
-        status = DesktopProgram::run(options, [this](DesktopApp& app, const GameplayHost& game) {
-            controls = &game.getControls();
-            app.setBeforeEvents([this](std::uint64_t frame) {
-                for (const auto& step : timeline_[frame]) step();
-                if (everyFrame_) everyFrame_(frame);
-            });
-        });
+        options.insert(options.end(), {"--ads", "none"});
+        rapidjson::Document report =
+            prismo::test::runDesktopProgram(dir.str(), std::move(options), status,
+                                            [this](DesktopApp& app, const GameplayHost& game) {
+                                                controls = &game.getControls();
+                                                app.setBeforeEvents([this](std::uint64_t frame) {
+                                                    for (const auto& step : timeline_[frame]) step();
+                                                    if (everyFrame_) everyFrame_(frame);
+                                                });
+                                            });
         controls = nullptr;
         timeline_.clear();
         everyFrame_ = {};
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        std::ifstream in(report);
-        std::stringstream text;
-        text << in.rdbuf();
-        rapidjson::Document json;
-        json.Parse(text.str().c_str());
-        return json;
+        return report;
     }
 
     // A press on the frame given and the release on the next.
