@@ -7,6 +7,8 @@
 #include "engine/scene/director.h"
 #include "game/app/game_scene.h"
 #include "game/screens/continue_layer.h"
+#include "game/screens/pause_layer.h"
+#include "game/ui/sp_button.h"
 #include "host/game_screen_state.h"
 #include "host/sdl_input.h"
 
@@ -154,10 +156,15 @@ void GameControls::play()
                 break;
             case Command::CONFIRM: {
                 Vec2 target;
+                const PauseLayer* pause = main ? main->getPauseLayer() : nullptr;
                 if (focus_.isShown() && focus_.getFocusedPoint(target))
                     tapAt(target);
                 else if (waitsForTap)
                     tapAt(fieldPoint());
+                // A game kept from the last run comes back paused under "RESUME?":
+                // the first key goes on with it.
+                else if (pause && !overlays.empty() && overlays.back() == "pause" && pause->resumeButton)
+                    tapAt(ScreenFocus::middleOf(*pause->resumeButton));
                 else if (!focus_.getTargets().empty())
                     focus_.show();
                 break;

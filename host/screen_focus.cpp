@@ -108,6 +108,11 @@ bool ScreenFocus::refresh(GameScene* main)
     if (changed) {
         index_ = 0;
         shown_ = false;
+        // The quit question starts on its no: a stray Enter must not end the game.
+        if (const ExitLayer* exit = main ? main->getExitLayer() : nullptr; exit && screen == exit) {
+            const auto no = std::find(targets_.begin(), targets_.end(), exit->noButton);
+            if (no != targets_.end()) index_ = static_cast<std::size_t>(no - targets_.begin());
+        }
         return true;
     }
     // The same screen: the focus stays on its target, wherever that now is in the order.
@@ -135,7 +140,13 @@ void ScreenFocus::gather(Node* node, bool inGrid)
     for (Node* child : node->getChildren()) gather(child, inGrid);
 }
 
-Rect ScreenFocus::worldBox(const Node* node) const
+Vec2 ScreenFocus::middleOf(const Node& node)
+{
+    const Rect box = worldBox(&node);
+    return Vec2(box.getMidX(), box.getMidY());
+}
+
+Rect ScreenFocus::worldBox(const Node* node)
 {
     const Node* parent = node->getParent();
     const Rect box = node->getBoundingBox();
@@ -184,8 +195,7 @@ bool ScreenFocus::getFocusedPoint(Vec2& world) const
 {
     const Node* focused = getFocused();
     if (!focused) return false;
-    const Rect box = worldBox(focused);
-    world = Vec2(box.getMidX(), box.getMidY());
+    world = middleOf(*focused);
     return true;
 }
 

@@ -48,6 +48,10 @@ public:
     // scrolled into the grid's view.
     void move(Direction direction);
 
+    // What a node covers on the screen, and its middle, in world points.
+    static engine::Rect worldBox(const engine::Node* node);
+    static engine::Vec2 middleOf(const engine::Node& node);
+
     // Puts the highlight around the focused target, or takes it away.
     void draw();
     // The highlight, while it is drawn (for tests and screenshots).
@@ -57,7 +61,6 @@ private:
     void gather(engine::Node* node, bool inGrid);
     void sortInReadingOrder();
     void keepInView(engine::Node* cell);
-    engine::Rect worldBox(const engine::Node* node) const;
 
     std::vector<engine::Node*> targets_;
     // The row of each target, counted from the top.

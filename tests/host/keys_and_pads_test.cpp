@@ -282,13 +282,9 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     EXPECT_EQ(end["games_over"].GetInt(), 1);
 }
 
-// The box a node covers on the screen, in world points.
 engine::Rect worldBox(const engine::Node& node)
 {
-    const engine::Rect box = node.getBoundingBox();
-    const engine::Vec2 low = node.getParent()->convertToWorldSpace(box.origin);
-    const engine::Vec2 high = node.getParent()->convertToWorldSpace(engine::Vec2(box.getMaxX(), box.getMaxY()));
-    return engine::Rect(low.x, low.y, high.x - low.x, high.y - low.y);
+    return ScreenFocus::worldBox(&node);
 }
 
 TEST_F(KeysAndPadsTest, InTheShopTheArrowsWalkTheGridScrollingTheFocusedCellIntoViewAndEnterPressesIt)
@@ -386,6 +382,47 @@ TEST_F(KeysAndPadsTest, TheFocusRingIsDrawnOnlyOnceAKeyIsUsedAndAClickTakesItAwa
             << static_cast<int>(probe.r) << "," << static_cast<int>(probe.g) << "," << static_cast<int>(probe.b);
     }
     engine::AutoreleasePool::getInstance().clear();
+}
+
+TEST_F(KeysAndPadsTest, TheQuitQuestionWaitsOnItsNoSoEscapeThenEnterKeepsTheGameRunning)
+{
+    std::vector<std::string> asked, answered;
+    tapKey(200, SDLK_ESCAPE);
+    at(210, [&] { asked = GameScreenState::overlays(); });
+    tapKey(212, SDLK_RETURN);
+    at(240, [&] { answered = GameScreenState::overlays(); });
+    const rapidjson::Document end = run({"--seed", "6", "--frames", "250"});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(asked, std::vector<std::string>{"exit"});
+    EXPECT_TRUE(answered.empty()) << "Enter pressed no";
+    EXPECT_EQ(end["frames"].GetUint64(), 250u) << "the program did not quit";
+}
+
+TEST_F(KeysAndPadsTest, AGameKeptUnderResumeGoesOnWithTheFirstSpaceAndStartsWithTheSecond)
+{
+    // The first run plays until it scores, then its window is closed: the game is kept.
+    everyFrame([](std::uint64_t) {
+        const Gameplayb2d* layer = AutoplayPlayer::findGameplay();
+        if (!layer || layer->getScore() == 0) return;
+        SDL_Event close{};
+        close.type = SDL_QUIT;
+        SDL_PushEvent(&close);
+    });
+    const rapidjson::Document kept = run({"--seed", "3", "--autoplay", "--frames", "2000"});
+    ASSERT_EQ(status, 0);
+    ASSERT_GT(kept["score"].GetInt(), 0);
+
+    std::string atStart, afterFirst, afterSecond;
+    at(195, [&] { atStart = GameScreenState::screen(); });
+    tapKey(200, SDLK_SPACE);
+    at(260, [&] { afterFirst = GameScreenState::screen(); });
+    tapKey(262, SDLK_SPACE);
+    at(270, [&] { afterSecond = GameScreenState::screen(); });
+    run({"--seed", "4", "--frames", "275"});
+    ASSERT_EQ(status, 0);
+    EXPECT_EQ(atStart, "paused");
+    EXPECT_EQ(afterFirst, "menu") << "resumed: the field waits for its touch";
+    EXPECT_EQ(afterSecond, "playing");
 }
 
 TEST_F(KeysAndPadsTest, AGamePlayedWithKeysAndAPadIsRecordedAndReplaysToTheSameScore)
