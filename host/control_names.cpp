@@ -14,10 +14,18 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"back", KeyCode::KEY_BACK},         {"tab", KeyCode::KEY_TAB},     {"enter", KeyCode::KEY_ENTER},
-    {"space", KeyCode::KEY_SPACE},       {"menu", KeyCode::KEY_MENU},   {"left", KeyCode::KEY_LEFT_ARROW},
-    {"right", KeyCode::KEY_RIGHT_ARROW}, {"up", KeyCode::KEY_UP_ARROW}, {"down", KeyCode::KEY_DOWN_ARROW},
-    {"a", KeyCode::KEY_A},               {"d", KeyCode::KEY_D},         {"p", KeyCode::KEY_P},
+    {"back", KeyCode::KEY_BACK},
+    {"tab", KeyCode::KEY_TAB},
+    {"enter", KeyCode::KEY_ENTER},
+    {"space", KeyCode::KEY_SPACE},
+    {"menu", KeyCode::KEY_MENU},
+    {"left", KeyCode::KEY_LEFT_ARROW},
+    {"right", KeyCode::KEY_RIGHT_ARROW},
+    {"up", KeyCode::KEY_UP_ARROW},
+    {"down", KeyCode::KEY_DOWN_ARROW},
+    {"a", KeyCode::KEY_A},
+    {"d", KeyCode::KEY_D},
+    {"p", KeyCode::KEY_P},
 };
 
 struct PadName {
@@ -26,9 +34,8 @@ struct PadName {
 };
 
 constexpr PadName kPadButtons[] = {
-    {"a", PadButton::A},       {"b", PadButton::B},       {"start", PadButton::START},
-    {"up", PadButton::UP},     {"down", PadButton::DOWN}, {"left", PadButton::LEFT},
-    {"right", PadButton::RIGHT},
+    {"a", PadButton::A},       {"b", PadButton::B},       {"start", PadButton::START}, {"up", PadButton::UP},
+    {"down", PadButton::DOWN}, {"left", PadButton::LEFT}, {"right", PadButton::RIGHT},
 };
 
 // "x, y or z" of a table's names.

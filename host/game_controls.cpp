@@ -34,8 +34,8 @@ constexpr std::pair<KeyCode, Command> kKeyCommands[] = {
 };
 
 constexpr std::pair<PadButton, Command> kPadCommands[] = {
-    {PadButton::LEFT, Command::LEFT}, {PadButton::RIGHT, Command::RIGHT}, {PadButton::UP, Command::UP},
-    {PadButton::DOWN, Command::DOWN}, {PadButton::A, Command::CONFIRM},   {PadButton::B, Command::BACK},
+    {PadButton::LEFT, Command::LEFT},   {PadButton::RIGHT, Command::RIGHT}, {PadButton::UP, Command::UP},
+    {PadButton::DOWN, Command::DOWN},   {PadButton::A, Command::CONFIRM},   {PadButton::B, Command::BACK},
     {PadButton::START, Command::PAUSE},
 };
 
@@ -133,8 +133,8 @@ void GameControls::play()
     // a screen that waits for a tap anywhere shows none until the arrows ask for it.
     const bool changed = focus_.refresh(main);
     const ContinueLayer* offer = main ? main->getContinueLayer() : nullptr;
-    const bool waitsForTap = (screen == "menu" && overlays.empty()) ||
-                             (offer && offer->isShootingEnabled() && !offer->isShot());
+    const bool waitsForTap =
+        (screen == "menu" && overlays.empty()) || (offer && offer->isShootingEnabled() && !offer->isShot());
     if (changed && inUse_ && !waitsForTap) focus_.show();
 
     for (const Command command : commands_) {

@@ -76,8 +76,9 @@ bool parseTilt(const std::string& text, float& value)
 // "N stick X". Empty when it reads, else what is wrong.
 std::string parsePad(const std::vector<std::string>& arguments, ScriptEvent& event)
 {
-    const std::string usage = "pad needs a pad number and one of: connect, disconnect, press BUTTON, "
-                              "release BUTTON, stick X (X from -1 to 1)";
+    const std::string usage =
+        "pad needs a pad number and one of: connect, disconnect, press BUTTON, "
+        "release BUTTON, stick X (X from -1 to 1)";
     if (arguments.size() < 2 || !parsePadNumber(arguments[0], event.pad)) return usage;
     const std::string& verb = arguments[1];
     if ((verb == "connect" || verb == "disconnect") && arguments.size() == 2) {
@@ -204,7 +205,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
             case Word::KEY_NAME: {
                 if (arguments.size() == 1) event.key = control_names::keyNamed(arguments[0]);
                 if (event.key == KeyCode::KEY_NONE)
-                    return fail(sourceName, lineNumber, name + " needs one key name: " + control_names::keyList());
+                    return fail(sourceName, lineNumber,
+                                name + " needs one key name: " + control_names::keyList());
                 break;
             }
             case Word::PAD:

@@ -55,8 +55,8 @@ Node* overlayInFront(GameScene& main)
 bool isOverlay(const Node* node, const GameScene& main)
 {
     return node == main.getExitLayer() || node == main.getLoadingLayer() || node == main.getContinueLayer() ||
-           node == main.getTutorialLayer() || node == main.getSettingsLayer() || node == main.getShopLayer() ||
-           node == main.getPauseLayer() || node == main.getGameOverLayer();
+           node == main.getTutorialLayer() || node == main.getSettingsLayer() ||
+           node == main.getShopLayer() || node == main.getPauseLayer() || node == main.getGameOverLayer();
 }
 
 engine::Sprite* bar()
@@ -173,9 +173,10 @@ void ScreenFocus::sortInReadingOrder()
                                 0.5f * std::max(boxes[rowStart].first.size.height, 1.f);
         if (!newRow) continue;
         if (i > 0) {
-            std::stable_sort(boxes.begin() + static_cast<std::ptrdiff_t>(rowStart),
-                             boxes.begin() + static_cast<std::ptrdiff_t>(i),
-                             [](const auto& a, const auto& b) { return a.first.getMidX() < b.first.getMidX(); });
+            std::stable_sort(
+                boxes.begin() + static_cast<std::ptrdiff_t>(rowStart),
+                boxes.begin() + static_cast<std::ptrdiff_t>(i),
+                [](const auto& a, const auto& b) { return a.first.getMidX() < b.first.getMidX(); });
             for (std::size_t j = rowStart; j < i; ++j) {
                 targets_.push_back(boxes[j].second);
                 rows_.push_back(row);
@@ -265,8 +266,8 @@ void ScreenFocus::draw()
     const float thick = kThicknessShare * width;
     const float gap = kGapShare * width;
     const Rect box = worldBox(focused);
-    const Rect ring(box.origin.x - gap - thick, box.origin.y - gap - thick, box.size.width + 2.f * (gap + thick),
-                    box.size.height + 2.f * (gap + thick));
+    const Rect ring(box.origin.x - gap - thick, box.origin.y - gap - thick,
+                    box.size.width + 2.f * (gap + thick), box.size.height + 2.f * (gap + thick));
     // Bottom, top, left, right; each bar a unit quad scaled to its size.
     const Rect bars[4] = {
         Rect(ring.origin.x, ring.origin.y, ring.size.width, thick),

@@ -36,7 +36,8 @@ bool ScriptRecorder::open(const std::string& path, std::uint32_t seed, const eng
 void ScriptRecorder::key(engine::KeyCode code, bool pressed)
 {
     // A press and its release are kept apart, since a key held over frames is not a tap.
-    if (const char* name = control_names::keyName(code)) line(std::string(pressed ? "keydown " : "keyup ") + name);
+    if (const char* name = control_names::keyName(code))
+        line(std::string(pressed ? "keydown " : "keyup ") + name);
 }
 
 void ScriptRecorder::padConnected(int pad)

@@ -27,8 +27,8 @@ void forgetTheProcess()
 
 }  // namespace
 
-rapidjson::Document runDesktopProgram(const std::string& directory, std::vector<std::string> options, int& status,
-                                      const DesktopProgram::Extension& extend)
+rapidjson::Document runDesktopProgram(const std::string& directory, std::vector<std::string> options,
+                                      int& status, const DesktopProgram::Extension& extend)
 {
     forgetTheProcess();
     const std::string report = directory + "report.json";

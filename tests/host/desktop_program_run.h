@@ -13,7 +13,7 @@ namespace prismo::test {
 // its data in `directory`/data and its report in `directory`/report.json: `options`
 // are added to those, `extend` sees the program before it runs. The report, parsed
 // (not an object when none was written); `status` is the exit status.
-rapidjson::Document runDesktopProgram(const std::string& directory, std::vector<std::string> options, int& status,
-                                      const DesktopProgram::Extension& extend = {});
+rapidjson::Document runDesktopProgram(const std::string& directory, std::vector<std::string> options,
+                                      int& status, const DesktopProgram::Extension& extend = {});
 
 }  // namespace prismo::test

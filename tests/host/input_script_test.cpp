@@ -126,9 +126,10 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
 TEST(InputScript, ReadsTheLettersAndTheGamepadsLines)
 {
     InputScript script;
-    ASSERT_TRUE(script.parse("10 keydown a\n11 keyup d\n12 key p\n"
-                             "20 pad 1 connect\n21 pad 2 press start\n22 pad 2 release left\n"
-                             "23 pad 1 stick -0.5\n24 pad 1 stick 1\n30 pad 2 disconnect\n"))
+    ASSERT_TRUE(
+        script.parse("10 keydown a\n11 keyup d\n12 key p\n"
+                     "20 pad 1 connect\n21 pad 2 press start\n22 pad 2 release left\n"
+                     "23 pad 1 stick -0.5\n24 pad 1 stick 1\n30 pad 2 disconnect\n"))
         << script.getError();
     const std::vector<ScriptEvent>& events = script.getEvents();
     ASSERT_EQ(events.size(), 9u);

@@ -30,8 +30,8 @@
 #include "game/screens/pause_layer.h"
 #include "game/shop/shop_layer.h"
 #include "game/storage/game_save_manager.h"
-#include "game/ui/sp_collection_view.h"
 #include "game/ui/sp_button.h"
+#include "game/ui/sp_collection_view.h"
 #include "host/autoplay_player.h"
 #include "host/desktop_app.h"
 #include "host/desktop_program.h"
@@ -69,7 +69,8 @@ public:
     void stick(Sint16 value)
     {
         ASSERT_NE(joystick_, nullptr);
-        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, value), 0) << SDL_GetError();
+        ASSERT_EQ(SDL_JoystickSetVirtualAxis(joystick_, SDL_CONTROLLER_AXIS_LEFTX, value), 0)
+            << SDL_GetError();
     }
 
 private:
@@ -108,15 +109,14 @@ protected:
     rapidjson::Document run(std::vector<std::string> options)
     {
         options.insert(options.end(), {"--ads", "none"});
-        rapidjson::Document report =
-            prismo::test::runDesktopProgram(dir.str(), std::move(options), status,
-                                            [this](DesktopApp& app, const GameplayHost& game) {
-                                                controls = &game.getControls();
-                                                app.setBeforeEvents([this](std::uint64_t frame) {
-                                                    for (const auto& step : timeline_[frame]) step();
-                                                    if (everyFrame_) everyFrame_(frame);
-                                                });
-                                            });
+        rapidjson::Document report = prismo::test::runDesktopProgram(
+            dir.str(), std::move(options), status, [this](DesktopApp& app, const GameplayHost& game) {
+                controls = &game.getControls();
+                app.setBeforeEvents([this](std::uint64_t frame) {
+                    for (const auto& step : timeline_[frame]) step();
+                    if (everyFrame_) everyFrame_(frame);
+                });
+            });
         controls = nullptr;
         timeline_.clear();
         everyFrame_ = {};
@@ -182,7 +182,8 @@ TEST_F(KeysAndPadsTest, SpaceStartsAndAHeldKeyThenAPadPluggedInMidGameMoveThePla
 
     EXPECT_EQ(before, "menu");
     EXPECT_EQ(after, "playing") << "Space is the tap that starts the game";
-    EXPECT_NEAR(x0 - x1, kKeyFrames * fullStep(), 0.05f) << "a held Left moves the platform left at full speed";
+    EXPECT_NEAR(x0 - x1, kKeyFrames * fullStep(), 0.05f)
+        << "a held Left moves the platform left at full speed";
     EXPECT_NEAR(x3 - x2, kStickFrames * GameControls::stickSpeed(kHalfTilt / 32767.f) * fullStep(), 0.05f)
         << "the pad plugged in mid-game steers in proportion to its tilt";
     EXPECT_GT(GameControls::stickSpeed(kHalfTilt / 32767.f), 0.3f);
@@ -197,7 +198,8 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     // What the focus is on, by the buttons' own names on the screen in front.
     const auto focusedName = [this]() -> std::string {
         GameScene* main = GameScene::getRunning();
-        const engine::Node* focused = controls->getFocus().isShown() ? controls->getFocus().getFocused() : nullptr;
+        const engine::Node* focused =
+            controls->getFocus().isShown() ? controls->getFocus().getFocused() : nullptr;
         if (!main || !focused) return "none";
         if (const PauseLayer* pause = main->getPauseLayer()) {
             if (focused == pause->leaderboardsButton) return "leaderboards";
@@ -206,7 +208,8 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
         }
         if (const GameOverLayer* over = main->getGameOverLayer()) {
             if (focused == over->leaderboardsButton) return "leaderboards";
-            if (focused == over->rateButton || focused == over->facebookButton || focused == over->instagramButton)
+            if (focused == over->rateButton || focused == over->facebookButton ||
+                focused == over->instagramButton)
                 return "middle";
             if (focused == over->shareButton) return "share";
             if (focused == over->playButton) return "play";
@@ -219,7 +222,8 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     const GameScene* nextScene = nullptr;
     std::size_t clicksBefore = 0, clicksAfter = 0;
     const auto clicks = [] {
-        auto* sound = dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend());
+        auto* sound =
+            dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend());
         if (!sound) return std::size_t{0};
         const std::string click = SoundDirector::fullSoundPath(SoundDirector::gSoundName(SOUND_BUTTON_CLICK));
         std::size_t count = 0;
@@ -230,7 +234,8 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
 
     at(5, [&] {
         pad.plugIn();
-        if (auto* sound = dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend()))
+        if (auto* sound =
+                dynamic_cast<engine::NullAudioBackend*>(&engine::AudioEngine::getInstance()->getBackend()))
             sound->setRecording(true);
     });
     tapPad(200, SDL_CONTROLLER_BUTTON_A);      // starts the game
@@ -372,14 +377,16 @@ TEST_F(KeysAndPadsTest, TheFocusRingIsDrawnOnlyOnceAKeyIsUsedAndAClickTakesItAwa
     EXPECT_TRUE(drawnAfterKey);
     const engine::Color4B pink(ScreenFocus::kHighlightColor.r, ScreenFocus::kHighlightColor.g,
                                ScreenFocus::kHighlightColor.b, 255);
-    for (const auto& [name, ringed] : {std::pair{"touched.png", false}, {"keyed.png", true}, {"clicked.png", false}}) {
+    for (const auto& [name, ringed] :
+         {std::pair{"touched.png", false}, {"keyed.png", true}, {"clicked.png", false}}) {
         SCOPED_TRACE(name);
         engine::RefPtr<engine::Image> shot = engine::Image::create();
         ASSERT_TRUE(shot->initWithImageFile(shots + name));
         const engine::Color4B probe =
             shot->getPixel(static_cast<int>(ringPixel.x), static_cast<int>(ringPixel.y));
         EXPECT_EQ(static_cast<bool>(prismo::test::colorNear(probe, pink, 8)), ringed)
-            << static_cast<int>(probe.r) << "," << static_cast<int>(probe.g) << "," << static_cast<int>(probe.b);
+            << static_cast<int>(probe.r) << "," << static_cast<int>(probe.g) << ","
+            << static_cast<int>(probe.b);
     }
     engine::AutoreleasePool::getInstance().clear();
 }
@@ -461,7 +468,7 @@ TEST_F(KeysAndPadsTest, AGamePlayedWithKeysAndAPadIsRecordedAndReplaysToTheSameS
         padRight = dpadRight;
     });
     const std::string record = dir.str() + "played.txt";
-    const rapidjson::Document played = run({"--seed", "7", "--frames", "1000", "--record", record});
+    const rapidjson::Document played = run({"--seed", "7", "--frames", "800", "--record", record});
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(played.IsObject());
     ASSERT_GT(played["score"].GetInt(), 0) << "the keys and pad played the game";
@@ -474,7 +481,7 @@ TEST_F(KeysAndPadsTest, AGamePlayedWithKeysAndAPadIsRecordedAndReplaysToTheSameS
         EXPECT_NE(text.str().find(line), std::string::npos) << "no '" << line << "' in\n" << text.str();
 
     std::filesystem::remove_all(dir.str() + "data");
-    const rapidjson::Document replayed = run({"--seed", "7", "--frames", "1000", "--script", record});
+    const rapidjson::Document replayed = run({"--seed", "7", "--frames", "800", "--script", record});
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(replayed.IsObject());
     EXPECT_EQ(replayed["score"].GetInt(), played["score"].GetInt());

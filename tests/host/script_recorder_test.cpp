@@ -50,10 +50,9 @@ TEST(ScriptRecorder, WritesAScriptThatReadsBackToTheSameEvents)
     ASSERT_TRUE(script.parse(text, "game.txt")) << script.getError() << "\n" << text;
     using Kind = ScriptEvent::Kind;
     const std::vector<std::pair<std::uint64_t, Kind>> expected = {
-        {1, Kind::DOWN},           {7, Kind::MOVE},       {7, Kind::UP},
-        {7, Kind::KEY_DOWN},       {9, Kind::KEY_UP},     {9, Kind::KEY_DOWN},
-        {9, Kind::PAD_CONNECT},    {9, Kind::PAD_PRESS},  {9, Kind::PAD_STICK},
-        {9, Kind::PAD_DISCONNECT}, {9, Kind::BACKGROUND}, {9, Kind::FOREGROUND},
+        {1, Kind::DOWN},      {7, Kind::MOVE},           {7, Kind::UP},          {7, Kind::KEY_DOWN},
+        {9, Kind::KEY_UP},    {9, Kind::KEY_DOWN},       {9, Kind::PAD_CONNECT}, {9, Kind::PAD_PRESS},
+        {9, Kind::PAD_STICK}, {9, Kind::PAD_DISCONNECT}, {9, Kind::BACKGROUND},  {9, Kind::FOREGROUND},
         {9, Kind::QUIT},
     };
     ASSERT_EQ(script.getEvents().size(), expected.size()) << text;

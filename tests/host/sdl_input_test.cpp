@@ -131,8 +131,8 @@ TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey)
           key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_q),
           key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_a)});
     step();
-    EXPECT_EQ(recorder->lines(), (Lines{"0 key 6 down", "0 key 6 up", "0 key 6 down", "0 key 6 up", "0 key 9 down",
-                                        "0 key 16 down"}));
+    EXPECT_EQ(recorder->lines(), (Lines{"0 key 6 down", "0 key 6 up", "0 key 6 down", "0 key 6 up",
+                                        "0 key 9 down", "0 key 16 down"}));
 }
 
 TEST_F(SdlInputTest, TheCursorHidesWhileKeysArePlayedAndComesBackWithTheMouse)
