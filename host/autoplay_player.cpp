@@ -234,17 +234,10 @@ void AutoplayPlayer::tapAt(const Vec2& world)
     screenFrames_ = 0;
 }
 
-engine::Vec2 AutoplayPlayer::toPixels(const Vec2& world) const
-{
-    engine::GLView* view = engine::Director::getInstance()->getOpenGLView();
-    if (!view) return Vec2(world.x, engine::Director::getInstance()->getWinSize().height - world.y);
-    return view->convertWorldToFramePixels(world);
-}
-
 void AutoplayPlayer::press(const Vec2& world)
 {
     if (down_) return;
-    input_.touchDown(kFinger, toPixels(world));
+    input_.touchDown(kFinger, SdlInput::framePixelOf(world));
     finger_ = world;
     down_ = true;
 }
@@ -252,13 +245,13 @@ void AutoplayPlayer::press(const Vec2& world)
 void AutoplayPlayer::moveTo(const Vec2& world)
 {
     if (!down_) return;
-    input_.touchMove(kFinger, toPixels(world));
+    input_.touchMove(kFinger, SdlInput::framePixelOf(world));
     finger_ = world;
 }
 
 void AutoplayPlayer::lift()
 {
     if (!down_) return;
-    input_.touchUp(kFinger, toPixels(finger_));
+    input_.touchUp(kFinger, SdlInput::framePixelOf(finger_));
     down_ = false;
 }

@@ -55,7 +55,6 @@ private:
     void press(const engine::Vec2& world);
     void moveTo(const engine::Vec2& world);
     void lift();
-    engine::Vec2 toPixels(const engine::Vec2& world) const;
 
     SdlInput& input_;
     bool down_ = false;

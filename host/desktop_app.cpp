@@ -111,6 +111,8 @@ int DesktopApp::run()
         status = failed_ ? 1 : 0;
     }
     input_.setRecorder(nullptr);
+    input_.closeControllers();
+    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER)) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
     application_.reset();
     engine::UserDefault::destroyInstance();
     // Every store has written what it holds by now; one whose last save failed
@@ -249,6 +251,11 @@ bool DesktopApp::openView()
     director->setOpenGLView(view.get());
     director->setRenderBackend(std::move(backend));
     platform_->view = view;
+    // Gamepads: those plugged in now are announced as the first events. A run with
+    // no window has no focus to lose, so pads are heard there too.
+    if (headless) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        engine::log("prismo: no gamepads: %s", SDL_GetError());
     return true;
 }
 
@@ -263,6 +270,7 @@ void DesktopApp::loop()
         const std::uint64_t frame = ++frame_;
         const Clock::time_point start = Clock::now();
 
+        if (beforeEvents_) beforeEvents_(frame);
         if (platform_->view) {
             SDL_Event event;
             while (SDL_PollEvent(&event)) input_.handleEvent(event);

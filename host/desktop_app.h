@@ -47,6 +47,9 @@ public:
     void setReportFields(ReportFields fields) { reportFields_ = std::move(fields); }
     void setFrameInput(FrameInput input) { frameInput_ = std::move(input); }
     void setFrameDone(FrameDone done) { frameDone_ = std::move(done); }
+    // Runs each frame just before the window's events are read: what it pushes onto
+    // SDL's queue (or does to a virtual gamepad) arrives as a person's input would.
+    void setBeforeEvents(FrameInput before) { beforeEvents_ = std::move(before); }
     // The host's close notice: runs when the window is closed (or the script quits),
     // before the program stops.
     void setCloseNotice(SdlInput::CloseNotice notice) { input_.setCloseNotice(std::move(notice)); }
@@ -86,6 +89,7 @@ private:
     ReportFields reportFields_;
     FrameInput frameInput_;
     FrameDone frameDone_;
+    FrameInput beforeEvents_;
     SdlInput input_;
     FrameReport report_;
     // The game's fields as they stood on the frame that asked to end the run: the

@@ -37,10 +37,10 @@ DesktopHostSettings hostSettings(const CommandLine& options)
 
 }  // namespace
 
-int DesktopProgram::run(const std::vector<std::string>& arguments)
+int DesktopProgram::run(const std::vector<std::string>& arguments, const Extension& extend)
 {
     std::shared_ptr<DesktopHost> host;
-    const int status = DesktopApp::main(arguments, [&host](DesktopApp& app) {
+    const int status = DesktopApp::main(arguments, [&host, &extend](DesktopApp& app) {
         SPPhysicsLayer::setDebugDrawForNewLayers(app.getOptions().isPhysicsDebug());
         const std::string& data = app.getOptions().getDataDirectory();
         // The start-up initialises both: the services read earlier runs' bests then.
@@ -49,7 +49,8 @@ int DesktopProgram::run(const std::vector<std::string>& arguments)
 
         host = std::make_shared<DesktopHost>(hostSettings(app.getOptions()));
         DesktopHost::install(host);
-        GameplayHost::configure(app);
+        const std::shared_ptr<GameplayHost> game = GameplayHost::configure(app);
+        if (extend) extend(app, *game);
         app.setCloseNotice([&host] {
             GameplayHost::window_will_close();
             host->windowWillClose();

@@ -6,9 +6,10 @@
 #include "game/gameplay/gameplayb2d.h"
 #include "host/autoplay_player.h"
 #include "host/desktop_app.h"
+#include "host/game_controls.h"
 #include "host/game_screen_state.h"
 
-void GameplayHost::configure(DesktopApp& app)
+std::shared_ptr<GameplayHost> GameplayHost::configure(DesktopApp& app)
 {
     auto host = std::make_shared<GameplayHost>(app);
     app.setApplicationFactory([host](DesktopApp&) { return std::make_unique<GameApplication>(); });
@@ -29,6 +30,7 @@ void GameplayHost::configure(DesktopApp& app)
         report.setField("first_score_frame", static_cast<std::int64_t>(host->firstScoreFrame_));
         report.setField("autoplay", static_cast<bool>(host->autoplay_));
     });
+    return host;
 }
 
 void GameplayHost::window_will_close()
@@ -39,6 +41,7 @@ void GameplayHost::window_will_close()
 GameplayHost::GameplayHost(DesktopApp& app) : app_(app)
 {
     if (app_.getOptions().isAutoplay()) autoplay_ = std::make_unique<AutoplayPlayer>(app_.getInput());
+    controls_ = std::make_unique<GameControls>(app_.getInput());
 }
 
 GameplayHost::~GameplayHost() = default;
@@ -46,6 +49,7 @@ GameplayHost::~GameplayHost() = default;
 void GameplayHost::before_frame(std::uint64_t /*frame*/)
 {
     if (autoplay_) autoplay_->play();
+    controls_->play();
 }
 
 void GameplayHost::after_frame(std::uint64_t frame)

@@ -12,6 +12,7 @@
 
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
+#include "host/control_names.h"
 #include "host/printable_text.h"
 #include "host/sdl_input.h"
 
@@ -23,8 +24,9 @@ namespace {
 struct Word {
     const char* name;
     Kind kind;
-    // Pointer events take two fractions, keys a name, screenshots a path.
-    enum { NOTHING, POINT, KEY_NAME, PATH } arguments;
+    // Pointer events take two fractions, keys a name, gamepads a number and what the
+    // pad did, screenshots a path.
+    enum { NOTHING, POINT, KEY_NAME, PAD, PATH } arguments;
 };
 
 constexpr Word kWords[] = {
@@ -35,21 +37,11 @@ constexpr Word kWords[] = {
     {"key", Kind::KEY, Word::KEY_NAME},
     {"keydown", Kind::KEY_DOWN, Word::KEY_NAME},
     {"keyup", Kind::KEY_UP, Word::KEY_NAME},
+    {"pad", Kind::PAD_PRESS, Word::PAD},
     {"background", Kind::BACKGROUND, Word::NOTHING},
     {"foreground", Kind::FOREGROUND, Word::NOTHING},
     {"screenshot", Kind::SCREENSHOT, Word::PATH},
     {"quit", Kind::QUIT, Word::NOTHING},
-};
-
-struct KeyName {
-    const char* name;
-    KeyCode code;
-};
-
-constexpr KeyName kKeys[] = {
-    {"back", KeyCode::KEY_BACK},         {"tab", KeyCode::KEY_TAB},     {"enter", KeyCode::KEY_ENTER},
-    {"space", KeyCode::KEY_SPACE},       {"menu", KeyCode::KEY_MENU},   {"left", KeyCode::KEY_LEFT_ARROW},
-    {"right", KeyCode::KEY_RIGHT_ARROW}, {"up", KeyCode::KEY_UP_ARROW}, {"down", KeyCode::KEY_DOWN_ARROW},
 };
 
 std::string trimmed(const std::string& text)
@@ -64,6 +56,47 @@ bool parseFrame(const std::string& text, std::uint64_t& frame)
     const char* end = text.data() + text.size();
     const auto [stop, error] = std::from_chars(text.data(), end, frame);
     return !text.empty() && text[0] != '-' && error == std::errc() && stop == end;
+}
+
+bool parsePadNumber(const std::string& text, int& pad)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, pad);
+    return error == std::errc() && stop == end && pad >= 1 && pad <= 64;
+}
+
+bool parseTilt(const std::string& text, float& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && stop == end && std::isfinite(value) && value >= -1.f && value <= 1.f;
+}
+
+// What follows "pad": "N connect", "N disconnect", "N press B", "N release B" or
+// "N stick X". Empty when it reads, else what is wrong.
+std::string parsePad(const std::vector<std::string>& arguments, ScriptEvent& event)
+{
+    const std::string usage =
+        "pad needs a pad number and one of: connect, disconnect, press BUTTON, "
+        "release BUTTON, stick X (X from -1 to 1)";
+    if (arguments.size() < 2 || !parsePadNumber(arguments[0], event.pad)) return usage;
+    const std::string& verb = arguments[1];
+    if ((verb == "connect" || verb == "disconnect") && arguments.size() == 2) {
+        event.kind = verb == "connect" ? Kind::PAD_CONNECT : Kind::PAD_DISCONNECT;
+        return {};
+    }
+    if ((verb == "press" || verb == "release") && arguments.size() == 3) {
+        event.kind = verb == "press" ? Kind::PAD_PRESS : Kind::PAD_RELEASE;
+        if (!control_names::padButtonNamed(arguments[2], event.button))
+            return "pad " + verb + " needs one button name: " + control_names::padButtonList();
+        return {};
+    }
+    if (verb == "stick" && arguments.size() == 3) {
+        event.kind = Kind::PAD_STICK;
+        if (!parseTilt(arguments[2], event.stick)) return "pad stick needs a tilt from -1 to 1";
+        return {};
+    }
+    return usage;
 }
 
 bool parseFraction(const std::string& text, float& value)
@@ -170,13 +203,16 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
                                 name + " needs two fractions of the screen from 0 to 1: " + name + " X Y");
                 break;
             case Word::KEY_NAME: {
-                for (const KeyName& key : kKeys)
-                    if (arguments.size() == 1 && arguments[0] == key.name) event.key = key.code;
+                if (arguments.size() == 1) event.key = control_names::keyNamed(arguments[0]);
                 if (event.key == KeyCode::KEY_NONE)
                     return fail(sourceName, lineNumber,
-                                name + " needs one key name: back, tab, enter, space, menu, left, right, up or down");
+                                name + " needs one key name: " + control_names::keyList());
                 break;
             }
+            case Word::PAD:
+                if (const std::string wrong = parsePad(arguments, event); !wrong.empty())
+                    return fail(sourceName, lineNumber, wrong);
+                break;
             case Word::PATH:
                 // The rest of the line, spaces included.
                 event.path = trimmed(line.substr(line.find(name) + name.size()));
@@ -226,6 +262,19 @@ void InputScript::playInput(std::uint64_t frame, SdlInput& input)
                 break;
             case Kind::KEY_UP:
                 input.key(event.key, false);
+                break;
+            case Kind::PAD_CONNECT:
+                input.padConnected(event.pad);
+                break;
+            case Kind::PAD_DISCONNECT:
+                input.padDisconnected(event.pad);
+                break;
+            case Kind::PAD_PRESS:
+            case Kind::PAD_RELEASE:
+                input.padButton(event.pad, event.button, event.kind == Kind::PAD_PRESS);
+                break;
+            case Kind::PAD_STICK:
+                input.padStick(event.pad, event.stick);
                 break;
             case Kind::BACKGROUND:
                 input.enterBackground();

@@ -7,18 +7,41 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/event.h"
+#include "host/pad_button.h"
 
 class SdlInput;
 
 // One line of an input script.
 struct ScriptEvent {
-    enum class Kind { TAP, DOWN, MOVE, UP, KEY, KEY_DOWN, KEY_UP, BACKGROUND, FOREGROUND, SCREENSHOT, QUIT };
+    enum class Kind {
+        TAP,
+        DOWN,
+        MOVE,
+        UP,
+        KEY,
+        KEY_DOWN,
+        KEY_UP,
+        PAD_CONNECT,
+        PAD_DISCONNECT,
+        PAD_PRESS,
+        PAD_RELEASE,
+        PAD_STICK,
+        BACKGROUND,
+        FOREGROUND,
+        SCREENSHOT,
+        QUIT
+    };
 
     std::uint64_t frame = 0;
     Kind kind = Kind::TAP;
     // Fractions of the screen from its top-left corner (pointer events).
     engine::Vec2 point;
     engine::KeyCode key = engine::KeyCode::KEY_NONE;
+    // Gamepad events: the pad's number (1 for the first), the button, the left
+    // stick's sideways tilt from -1 (full left) to 1.
+    int pad = 0;
+    PadButton button = PadButton::A;
+    float stick = 0.f;
     // The picture to write (screenshots).
     std::string path;
     int line = 0;
@@ -28,7 +51,10 @@ struct ScriptEvent {
 //
 //   120 tap 0.5 0.6        a touch down and up at once
 //   130 down 0.3 0.8       140 move 0.6 0.8       150 up 0.6 0.8
-//   200 key back           260 background         300 foreground
+//   200 key back           205 keydown left       230 keyup left
+//   240 pad 1 connect      241 pad 1 press a      242 pad 1 release a
+//   250 pad 1 stick -0.5   270 pad 1 disconnect
+//   260 background         300 foreground
 //   310 screenshot out.png (after frame 310)      400 quit (as closing the window)
 //
 // Frame 1 is the first frame of the run. Lines come in frame order; within a frame

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "host/control_names.h"
+
 namespace {
 
 // Nine significant digits bring any float back unchanged.
@@ -31,37 +33,32 @@ bool ScriptRecorder::open(const std::string& path, std::uint32_t seed, const eng
     return static_cast<bool>(out_);
 }
 
-const char* ScriptRecorder::keyName(engine::KeyCode code)
-{
-    using engine::KeyCode;
-    switch (code) {
-        case KeyCode::KEY_BACK:
-            return "back";
-        case KeyCode::KEY_TAB:
-            return "tab";
-        case KeyCode::KEY_ENTER:
-            return "enter";
-        case KeyCode::KEY_SPACE:
-            return "space";
-        case KeyCode::KEY_MENU:
-            return "menu";
-        case KeyCode::KEY_LEFT_ARROW:
-            return "left";
-        case KeyCode::KEY_RIGHT_ARROW:
-            return "right";
-        case KeyCode::KEY_UP_ARROW:
-            return "up";
-        case KeyCode::KEY_DOWN_ARROW:
-            return "down";
-        default:
-            return nullptr;
-    }
-}
-
 void ScriptRecorder::key(engine::KeyCode code, bool pressed)
 {
     // A press and its release are kept apart, since a key held over frames is not a tap.
-    if (const char* name = keyName(code)) line(std::string(pressed ? "keydown " : "keyup ") + name);
+    if (const char* name = control_names::keyName(code))
+        line(std::string(pressed ? "keydown " : "keyup ") + name);
+}
+
+void ScriptRecorder::padConnected(int pad)
+{
+    line("pad " + std::to_string(pad) + " connect");
+}
+
+void ScriptRecorder::padDisconnected(int pad)
+{
+    line("pad " + std::to_string(pad) + " disconnect");
+}
+
+void ScriptRecorder::padButton(int pad, PadButton button, bool pressed)
+{
+    line("pad " + std::to_string(pad) + (pressed ? " press " : " release ") +
+         control_names::padButtonName(button));
+}
+
+void ScriptRecorder::padStick(int pad, float x)
+{
+    line("pad " + std::to_string(pad) + " stick " + exact(x));
 }
 
 void ScriptRecorder::point(const char* what, const engine::Vec2& fraction)

@@ -7,6 +7,7 @@
 
 #include "engine/base/geometry.h"
 #include "engine/input/event.h"
+#include "host/pad_button.h"
 
 // Writes every input the program receives as an input script, by frame, so that
 // `prismo --seed N --script FILE` replays the same game: a game played by hand that
@@ -30,8 +31,10 @@ public:
     void foreground() { line("foreground"); }
     void quit() { line("quit"); }
 
-    // The script's name of a key, or null for a key scripts cannot name.
-    static const char* keyName(engine::KeyCode code);
+    void padConnected(int pad);
+    void padDisconnected(int pad);
+    void padButton(int pad, PadButton button, bool pressed);
+    void padStick(int pad, float x);
 
 private:
     void point(const char* what, const engine::Vec2& fraction);

@@ -4,11 +4,13 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/input/event_mouse_scroll.h"
 #include "engine/platform/application.h"
 #include "engine/platform/gl_view.h"
 #include "engine/platform/sdl_gl_view.h"
 #include "engine/scene/director.h"
+#include "host/controls_listener.h"
 #include "host/script_recorder.h"
 
 using engine::Director;
@@ -80,12 +82,49 @@ KeyCode engineKey(SDL_Keycode key)
             return KeyCode::KEY_UP_ARROW;
         case SDLK_DOWN:
             return KeyCode::KEY_DOWN_ARROW;
+        case SDLK_a:
+            return KeyCode::KEY_A;
+        case SDLK_d:
+            return KeyCode::KEY_D;
+        case SDLK_p:
+            return KeyCode::KEY_P;
         default:
             return KeyCode::KEY_NONE;
     }
 }
 
+constexpr std::pair<Uint8, PadButton> kPadButtons[] = {
+    {SDL_CONTROLLER_BUTTON_A, PadButton::A},
+    {SDL_CONTROLLER_BUTTON_B, PadButton::B},
+    {SDL_CONTROLLER_BUTTON_START, PadButton::START},
+    {SDL_CONTROLLER_BUTTON_DPAD_UP, PadButton::UP},
+    {SDL_CONTROLLER_BUTTON_DPAD_DOWN, PadButton::DOWN},
+    {SDL_CONTROLLER_BUTTON_DPAD_LEFT, PadButton::LEFT},
+    {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, PadButton::RIGHT},
+};
+
+bool padButtonOf(Uint8 button, PadButton& out)
+{
+    for (const auto& [sdl, ours] : kPadButtons)
+        if (sdl == button) {
+            out = ours;
+            return true;
+        }
+    return false;
+}
+
 }  // namespace
+
+SdlInput::~SdlInput()
+{
+    closeControllers();
+}
+
+void SdlInput::closeControllers()
+{
+    for (const auto& [instance, pad] : pads_) SDL_GameControllerClose(pad.controller);
+    pads_.clear();
+}
 
 Vec2 SdlInput::mousePixel(std::uint32_t windowId, int x, int y)
 {
@@ -108,6 +147,13 @@ Vec2 SdlInput::pixelAtFraction(float x, float y)
 {
     const engine::Size frame = frameSize();
     return Vec2(x * frame.width, y * frame.height);
+}
+
+Vec2 SdlInput::framePixelOf(const Vec2& world)
+{
+    engine::GLView* view = Director::getInstance()->getOpenGLView();
+    if (!view) return Vec2(world.x, Director::getInstance()->getWinSize().height - world.y);
+    return view->convertWorldToFramePixels(world);
 }
 
 bool SdlInput::isFullscreenToggle(const SDL_KeyboardEvent& key)
@@ -143,6 +189,7 @@ void SdlInput::handleEvent(const SDL_Event& event)
             break;
         case SDL_MOUSEMOTION:
             if (event.motion.which == SDL_TOUCH_MOUSEID) break;
+            showCursor(true);
             touchMove(kMouseTouchId, mousePixel(event.motion.windowID, event.motion.x, event.motion.y));
             break;
         case SDL_MOUSEWHEEL: {
@@ -176,6 +223,19 @@ void SdlInput::handleEvent(const SDL_Event& event)
             }
             if (const KeyCode code = engineKey(event.key.keysym.sym); code != KeyCode::KEY_NONE)
                 key(code, event.type == SDL_KEYDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closeController(event.cdevice.which);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            controllerButton(event.cbutton);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            controllerAxis(event.caxis);
             break;
         case SDL_WINDOWEVENT:
             switch (event.window.event) {
@@ -213,6 +273,83 @@ void SdlInput::handleEvent(const SDL_Event& event)
     }
 }
 
+void SdlInput::openController(int deviceIndex)
+{
+    // A pad already open is announced again when SDL rescans its devices.
+    const SDL_JoystickID instance = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    if (instance < 0 || pads_.count(instance) != 0) return;
+    SDL_GameController* controller = SDL_GameControllerOpen(deviceIndex);
+    if (!controller) {
+        engine::log("prismo: cannot use the gamepad '%s': %s", SDL_GameControllerNameForIndex(deviceIndex),
+                    SDL_GetError());
+        return;
+    }
+    int number = 1;
+    while (std::any_of(pads_.begin(), pads_.end(),
+                       [number](const auto& entry) { return entry.second.number == number; }))
+        ++number;
+    pads_[instance] = Pad{number, controller};
+    padConnected(number);
+}
+
+void SdlInput::closeController(SDL_JoystickID instance)
+{
+    const auto found = pads_.find(instance);
+    if (found == pads_.end()) return;
+    const int number = found->second.number;
+    SDL_GameControllerClose(found->second.controller);
+    pads_.erase(found);
+    padDisconnected(number);
+}
+
+void SdlInput::controllerButton(const SDL_ControllerButtonEvent& event)
+{
+    const auto found = pads_.find(event.which);
+    PadButton button;
+    if (found == pads_.end() || !padButtonOf(event.button, button)) return;
+    padButton(found->second.number, button, event.state == SDL_PRESSED);
+}
+
+void SdlInput::controllerAxis(const SDL_ControllerAxisEvent& event)
+{
+    const auto found = pads_.find(event.which);
+    if (found == pads_.end() || event.axis != SDL_CONTROLLER_AXIS_LEFTX) return;
+    // The axis runs from -32768 to 32767; both ends are a full tilt.
+    const float tilt = std::clamp(static_cast<float>(event.value) / 32767.f, -1.f, 1.f);
+    padStick(found->second.number, tilt);
+}
+
+void SdlInput::padConnected(int pad)
+{
+    if (recorder_) recorder_->padConnected(pad);
+}
+
+void SdlInput::padDisconnected(int pad)
+{
+    if (recorder_) recorder_->padDisconnected(pad);
+    if (controls_) controls_->padDisconnected(pad);
+}
+
+void SdlInput::padButton(int pad, PadButton button, bool pressed)
+{
+    if (recorder_) recorder_->padButton(pad, button, pressed);
+    showCursor(false);
+    if (controls_) controls_->padButtonChanged(pad, button, pressed);
+}
+
+void SdlInput::padStick(int pad, float tilt)
+{
+    if (recorder_) recorder_->padStick(pad, tilt);
+    if (controls_) controls_->padStickMoved(pad, tilt);
+}
+
+void SdlInput::showCursor(bool shown)
+{
+    if (cursorHidden_ == !shown) return;
+    cursorHidden_ = !shown;
+    if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void SdlInput::queueTouch(TouchPhase phase, int id, const Vec2& world)
 {
     Director::getInstance()->getEventDispatcher()->queueTouch(phase, id, world);
@@ -227,6 +364,7 @@ void SdlInput::touchDown(int id, const Vec2& framePixel)
     const Vec2 world = toWorld(pixelAtFraction(fraction.x, fraction.y));
     touches_[id] = world;
     if (recorder_ && id == kMouseTouchId) recorder_->touchDown(fraction);
+    if (controls_ && id < kFirstMadeTouchId) controls_->pointerPressed();
     queueTouch(TouchPhase::BEGAN, id, world);
 }
 
@@ -267,6 +405,13 @@ void SdlInput::scrollWheel(float notches, const Vec2& framePixel)
 void SdlInput::key(KeyCode code, bool pressed)
 {
     if (recorder_) recorder_->key(code, pressed);
+    showCursor(false);
+    if (controls_) controls_->keyChanged(code, pressed);
+    sendKey(code, pressed);
+}
+
+void SdlInput::sendKey(KeyCode code, bool pressed)
+{
     Director::getInstance()->getEventDispatcher()->queueKey(code, pressed);
 }
 

@@ -62,6 +62,10 @@ enum class KeyCode : int {
     KEY_RIGHT_ARROW = 13,
     KEY_UP_ARROW = 14,
     KEY_DOWN_ARROW = 15,
+    // Letters a desktop player steers and pauses with.
+    KEY_A = 16,
+    KEY_D = 17,
+    KEY_P = 18,
 };
 
 class EventKeyboard : public Event {

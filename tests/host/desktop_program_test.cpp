@@ -14,6 +14,7 @@
 #include "game/app/game.h"
 #include "game/app/space_director.h"
 #include "game/storage/game_save_manager.h"
+#include "tests/host/desktop_program_run.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -31,31 +32,11 @@ protected:
     // Runs the program with `options` added to the usual ones; the report, parsed.
     rapidjson::Document run(std::vector<std::string> options, const std::string& script = {})
     {
-        // Every run is a new process as far as the game can tell.
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-        Game::getInstance()->setDidShowLoading(false);
-        Game::getInstance()->setDidSeeLogoAnimationStart(false);
-        const std::string report = dir.str() + "report.json";
-        std::filesystem::remove(report);
         if (!script.empty()) {
             std::ofstream(dir.str() + "input.txt") << script;
             options.insert(options.end(), {"--script", dir.str() + "input.txt"});
         }
-        options.insert(options.end(), {"--headless", "--fast", "--data-dir", dir.str() + "data",
-                                       "--resources", PRISMO_TEST_RESOURCES, "--report", report});
-        status = DesktopProgram::run(options);
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-        engine::FileUtils::destroyInstance();
-        engine::UserDefault::destroyInstance();
-
-        std::ifstream in(report);
-        std::stringstream text;
-        text << in.rdbuf();
-        rapidjson::Document json;
-        json.Parse(text.str().c_str());
-        return json;
+        return prismo::test::runDesktopProgram(dir.str(), std::move(options), status);
     }
 
     static std::vector<std::string> names(const rapidjson::Value& list)

@@ -91,6 +91,16 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
         {"20 key back enter", "key needs one key name"},
         {"20 keydown", "keydown needs one key name"},
         {"20 keyup f11", "keyup needs one key name"},
+        {"20 pad", "pad needs a pad number"},
+        {"20 pad 0 press a", "pad needs a pad number"},
+        {"20 pad one press a", "pad needs a pad number"},
+        {"20 pad 1 wiggle", "pad needs a pad number"},
+        {"20 pad 1 press", "pad needs a pad number"},
+        {"20 pad 1 press x", "pad press needs one button name: a, b, start, up, down, left or right"},
+        {"20 pad 1 release select", "pad release needs one button name"},
+        {"20 pad 1 stick 1.5", "pad stick needs a tilt from -1 to 1"},
+        {"20 pad 1 stick", "pad needs a pad number"},
+        {"20 pad 1 connect now", "pad needs a pad number"},
         {"20 quit now", "quit takes nothing after it"},
         {"20 background 3", "background takes nothing after it"},
         {"20 screenshot", "screenshot needs a file name"},
@@ -111,6 +121,33 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
         for (const char byte : script.getError()) EXPECT_GE(static_cast<unsigned char>(byte), 0x20);
         EXPECT_TRUE(script.getEvents().empty());
     }
+}
+
+TEST(InputScript, ReadsTheLettersAndTheGamepadsLines)
+{
+    InputScript script;
+    ASSERT_TRUE(
+        script.parse("10 keydown a\n11 keyup d\n12 key p\n"
+                     "20 pad 1 connect\n21 pad 2 press start\n22 pad 2 release left\n"
+                     "23 pad 1 stick -0.5\n24 pad 1 stick 1\n30 pad 2 disconnect\n"))
+        << script.getError();
+    const std::vector<ScriptEvent>& events = script.getEvents();
+    ASSERT_EQ(events.size(), 9u);
+    EXPECT_EQ(events[0].key, engine::KeyCode::KEY_A);
+    EXPECT_EQ(events[1].key, engine::KeyCode::KEY_D);
+    EXPECT_EQ(events[2].key, engine::KeyCode::KEY_P);
+    EXPECT_EQ(events[3].kind, Kind::PAD_CONNECT);
+    EXPECT_EQ(events[3].pad, 1);
+    EXPECT_EQ(events[4].kind, Kind::PAD_PRESS);
+    EXPECT_EQ(events[4].pad, 2);
+    EXPECT_EQ(events[4].button, PadButton::START);
+    EXPECT_EQ(events[5].kind, Kind::PAD_RELEASE);
+    EXPECT_EQ(events[5].button, PadButton::LEFT);
+    EXPECT_EQ(events[6].kind, Kind::PAD_STICK);
+    EXPECT_EQ(events[6].stick, -0.5f);
+    EXPECT_EQ(events[7].stick, 1.f);
+    EXPECT_EQ(events[8].kind, Kind::PAD_DISCONNECT);
+    EXPECT_EQ(events[8].pad, 2);
 }
 
 TEST(InputScript, PointerMustComeUpBeforeGoingDownAgain)

@@ -34,6 +34,11 @@ TEST(ScriptRecorder, WritesAScriptThatReadsBackToTheSameEvents)
     frame = 9;
     recorder.key(engine::KeyCode::KEY_BACK, false);
     recorder.key(engine::KeyCode::KEY_BACKSPACE, true);  // a key scripts cannot name is left out
+    recorder.key(engine::KeyCode::KEY_D, true);
+    recorder.padConnected(2);
+    recorder.padButton(2, PadButton::DOWN, true);
+    recorder.padStick(2, -0.123456789f);
+    recorder.padDisconnected(2);
     recorder.background();
     recorder.foreground();
     recorder.quit();
@@ -45,8 +50,10 @@ TEST(ScriptRecorder, WritesAScriptThatReadsBackToTheSameEvents)
     ASSERT_TRUE(script.parse(text, "game.txt")) << script.getError() << "\n" << text;
     using Kind = ScriptEvent::Kind;
     const std::vector<std::pair<std::uint64_t, Kind>> expected = {
-        {1, Kind::DOWN},     {7, Kind::MOVE},       {7, Kind::UP},         {7, Kind::KEY_DOWN},
-        {9, Kind::KEY_UP},   {9, Kind::BACKGROUND}, {9, Kind::FOREGROUND}, {9, Kind::QUIT},
+        {1, Kind::DOWN},      {7, Kind::MOVE},           {7, Kind::UP},          {7, Kind::KEY_DOWN},
+        {9, Kind::KEY_UP},    {9, Kind::KEY_DOWN},       {9, Kind::PAD_CONNECT}, {9, Kind::PAD_PRESS},
+        {9, Kind::PAD_STICK}, {9, Kind::PAD_DISCONNECT}, {9, Kind::BACKGROUND},  {9, Kind::FOREGROUND},
+        {9, Kind::QUIT},
     };
     ASSERT_EQ(script.getEvents().size(), expected.size()) << text;
     for (std::size_t i = 0; i < expected.size(); ++i) {
@@ -57,6 +64,10 @@ TEST(ScriptRecorder, WritesAScriptThatReadsBackToTheSameEvents)
     EXPECT_EQ(script.getEvents()[0].point.y, 1.f / 3.f);
     EXPECT_EQ(script.getEvents()[1].point.x, 0.123456789f);
     EXPECT_EQ(script.getEvents()[3].key, engine::KeyCode::KEY_BACK);
+    EXPECT_EQ(script.getEvents()[5].key, engine::KeyCode::KEY_D);
+    EXPECT_EQ(script.getEvents()[7].pad, 2);
+    EXPECT_EQ(script.getEvents()[7].button, PadButton::DOWN);
+    EXPECT_EQ(script.getEvents()[8].stick, -0.123456789f);
 }
 
 TEST(ScriptRecorder, AFileThatCannotBeWrittenIsNamed)

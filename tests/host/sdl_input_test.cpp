@@ -128,11 +128,22 @@ TEST_F(SdlInputTest, FingersAreTouchesOfTheirOwn)
 TEST_F(SdlInputTest, EscapeAndBackspaceAreTheBackKey)
 {
     feed({key(SDL_KEYDOWN, SDLK_ESCAPE), key(SDL_KEYUP, SDLK_ESCAPE), key(SDL_KEYDOWN, SDLK_BACKSPACE),
-          key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_a),
-          key(SDL_KEYDOWN, SDLK_RETURN)});
+          key(SDL_KEYDOWN, SDLK_BACKSPACE, 1), key(SDL_KEYUP, SDLK_BACKSPACE), key(SDL_KEYDOWN, SDLK_q),
+          key(SDL_KEYDOWN, SDLK_RETURN), key(SDL_KEYDOWN, SDLK_a)});
     step();
-    EXPECT_EQ(recorder->lines(),
-              (Lines{"0 key 6 down", "0 key 6 up", "0 key 6 down", "0 key 6 up", "0 key 9 down"}));
+    EXPECT_EQ(recorder->lines(), (Lines{"0 key 6 down", "0 key 6 up", "0 key 6 down", "0 key 6 up",
+                                        "0 key 9 down", "0 key 16 down"}));
+}
+
+TEST_F(SdlInputTest, TheCursorHidesWhileKeysArePlayedAndComesBackWithTheMouse)
+{
+    EXPECT_FALSE(input.isCursorHidden());
+    feed({key(SDL_KEYDOWN, SDLK_LEFT)});
+    EXPECT_TRUE(input.isCursorHidden());
+    feed({key(SDL_KEYUP, SDLK_LEFT), mouseButton(SDL_MOUSEBUTTONDOWN, 10, 10)});
+    EXPECT_TRUE(input.isCursorHidden()) << "only the mouse moving brings it back";
+    feed({mouseMotion(12, 10)});
+    EXPECT_FALSE(input.isCursorHidden());
 }
 
 TEST_F(SdlInputTest, MinimiseIsBackgroundAndCancelsTouches)
