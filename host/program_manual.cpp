@@ -76,8 +76,10 @@ const ManualOption* ProgramManual::findOption(const std::string& name)
 
 const std::vector<ManualEntry>& ProgramManual::controls()
 {
-    // The desktop's keys, mouse and gamepads reach the game through the touch and
-    // back-key paths a phone gives it.
+    // Every control of the desktop program, a line each: the mouse, the keys, the
+    // gamepad, the window. Keys, mouse and gamepads reach the game through the touch
+    // and back-key paths a phone gives it. README.md's table of controls names the
+    // same ones (a test compares them).
     static const std::vector<ManualEntry> all = {
         {"Mouse, left button",
          "a finger: click the field to start, drag anywhere to move the platform, click a button to press "

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -13,18 +15,10 @@
 
 namespace {
 
-// The options README.md's table of the program documents, in its order.
-std::vector<std::string> readmeOptions()
+std::string readme()
 {
     std::ifstream in(std::string(PRISMO_TEST_FIXTURES) + "/../../README.md");
-    std::vector<std::string> names;
-    const std::regex row(R"(^\| `(--[a-z-]+)[ `])");
-    std::string line;
-    while (std::getline(in, line)) {
-        std::smatch match;
-        if (std::regex_search(line, match, row)) names.push_back(match[1]);
-    }
-    return names;
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 std::vector<std::string> lines(const std::string& text)
@@ -33,6 +27,37 @@ std::vector<std::string> lines(const std::string& text)
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) out.push_back(line);
     return out;
+}
+
+// The options README.md's table of the program documents, in its order.
+std::vector<std::string> readmeOptions()
+{
+    std::vector<std::string> names;
+    const std::regex row(R"(^\| `(--[a-z-]+)[ `])");
+    for (const std::string& line : lines(readme())) {
+        std::smatch match;
+        if (std::regex_search(line, match, row)) names.push_back(match[1]);
+    }
+    return names;
+}
+
+// The first column of README.md's table of controls, in its order, lower case.
+std::vector<std::string> readmeControls()
+{
+    std::vector<std::string> terms;
+    bool inTable = false;
+    for (const std::string& line : lines(readme())) {
+        if (line == "| control | what it does |") {
+            inTable = true;
+            continue;
+        }
+        if (!inTable || line.rfind("|---", 0) == 0) continue;
+        if (line.empty() || line[0] != '|') break;
+        std::string term = line.substr(2, line.find(" |", 2) - 2);
+        for (char& c : term) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        terms.push_back(term);
+    }
+    return terms;
 }
 
 // The options --help lists: each line that starts with one, in order.
@@ -54,6 +79,17 @@ TEST(ProgramManual, HelpListsExactlyTheOptionsReadmeDocumentsALineEach)
     const std::vector<std::string> readme = readmeOptions();
     ASSERT_GT(readme.size(), 10u) << "README.md's option table was not found";
     EXPECT_EQ(helpOptions(HelpPage::text("/data/", "/resources/")), readme);
+}
+
+TEST(ProgramManual, ReadmeShowsTheSameControls)
+{
+    std::vector<std::string> manual;
+    for (const ManualEntry& control : ProgramManual::controls()) {
+        std::string term = control.term;
+        for (char& c : term) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        manual.push_back(term);
+    }
+    EXPECT_EQ(readmeControls(), manual);
 }
 
 TEST(ProgramManual, EveryOptionTheManualNamesIsReadByTheCommandLine)
