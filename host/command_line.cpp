@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <limits>
 
+#include "host/help_page.h"
 #include "host/printable_text.h"
+#include "host/program_manual.h"
 
 namespace {
 
@@ -70,13 +72,14 @@ std::string CommandLine::defaultDataDirectory()
 
 std::string CommandLine::defaultResourceDirectory()
 {
-    // An installed program keeps its resources in <prefix>/share/prismo beside <prefix>/bin;
-    // the build tree's program has none there and reads what the build made.
+    // An installed program keeps its resources in <prefix>/share/prismo beside <prefix>/games;
+    // the build tree's program has none there and reads what the build made. (The fonts
+    // are not among them: they are the font packages'.)
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     if (!error) {
         const std::filesystem::path installed = program.parent_path().parent_path() / "share" / "prismo";
-        if (std::filesystem::is_directory(installed / "fonts", error)) return withSlash(installed.string());
+        if (std::filesystem::is_directory(installed / "physics", error)) return withSlash(installed.string());
     }
     return withSlash(PRISMO_DEFAULT_RESOURCES);
 }
@@ -86,13 +89,9 @@ std::string CommandLine::version()
     return std::string("prismo ") + PRISMO_VERSION + "\n";
 }
 
-std::string CommandLine::usage()
+std::string CommandLine::help() const
 {
-    return "usage: prismo [--size WxH] [--data-dir DIR] [--resources DIR] [--headless] [--frames N] "
-           "[--fast]\n"
-           "              [--seed N] [--mute] [--autoplay] [--script FILE] [--screenshot FILE] [--report "
-           "FILE]\n"
-           "              [--ads ready|none|fail] [--net on|off] [--physics-debug]\n";
+    return HelpPage::text(dataDirectory_, resourceDirectory_);
 }
 
 bool CommandLine::fail(const std::string& message)
@@ -129,6 +128,9 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
 
 bool CommandLine::applyOption(const std::string& name, const std::string* value, bool& usedValue)
 {
+    // The manual names every option; what each one sets is here.
+    const ManualOption* option = ProgramManual::findOption(name);
+    if (!option) return fail("unknown option " + name);
     struct Flag {
         const char* name;
         bool CommandLine::*member;
@@ -139,42 +141,24 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
         {"--mute", &CommandLine::mute_},
         {"--autoplay", &CommandLine::autoplay_},
         {"--physics-debug", &CommandLine::physicsDebug_},
+        {"--help", &CommandLine::help_},
+        {"--version", &CommandLine::version_},
     };
-    if (name == "--help" || name == "-h") {
-        help_ = true;
-        return true;
-    }
-    if (name == "--version") {
-        version_ = true;
-        return true;
-    }
-    for (const Flag& flag : kFlags) {
-        if (name == flag.name) {
-            this->*flag.member = true;
-            return true;
+    if (option->value.empty()) {
+        for (const Flag& flag : kFlags) {
+            if (option->name == flag.name) {
+                this->*flag.member = true;
+                return true;
+            }
         }
+        return fail("unknown option " + name);
     }
-
-    struct Valued {
-        const char* name;
-        const char* placeholder;
-    };
-    static constexpr Valued kValued[] = {
-        {"--size", "WxH"},        {"--data-dir", "DIR"}, {"--resources", "DIR"},
-        {"--frames", "N"},        {"--seed", "N"},       {"--script", "FILE"},
-        {"--screenshot", "FILE"}, {"--report", "FILE"},  {"--ads", "ready|none|fail"},
-        {"--net", "on|off"},      {"--record", "FILE"},
-    };
-    const Valued* option = nullptr;
-    for (const Valued& candidate : kValued)
-        if (name == candidate.name) option = &candidate;
-    if (!option) return fail("unknown option " + name);
-    if (!value) return fail(name + " needs a value: " + name + " " + option->placeholder);
+    if (!value) return fail(name + " needs a value: " + name + " " + option->value);
     usedValue = true;
     const std::string& v = *value;
     const auto bad = [&](const std::string& why) { return fail(name + ": '" + v + "' " + why); };
 
-    if (name == "--size") {
+    if (option->name == "--size") {
         const std::size_t x = v.find('x');
         int width = 0, height = 0;
         if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
@@ -184,17 +168,17 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
                        " each), e.g. 540x960");
         width_ = width;
         height_ = height;
-    } else if (name == "--frames") {
+    } else if (option->name == "--frames") {
         std::uint64_t frames = 0;
         if (!parseNumber(v, frames) || frames == 0) return bad("is not a whole number of frames, 1 or more");
         frames_ = frames;
-    } else if (name == "--seed") {
+    } else if (option->name == "--seed") {
         std::uint32_t seed = 0;
         if (!parseNumber(v, seed))
             return bad("is not a whole number from 0 to " +
                        std::to_string(std::numeric_limits<std::uint32_t>::max()));
         seed_ = seed;
-    } else if (name == "--ads") {
+    } else if (option->name == "--ads") {
         if (v == "ready")
             ads_ = Ads::READY;
         else if (v == "none")
@@ -203,7 +187,7 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
             ads_ = Ads::FAIL;
         else
             return bad("is not one of ready, none, fail");
-    } else if (name == "--net") {
+    } else if (option->name == "--net") {
         if (v == "on")
             networkOn_ = true;
         else if (v == "off")
@@ -211,20 +195,22 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
         else
             return bad("is not on or off");
     } else {
-        if (v.empty()) return fail(name + " needs a non-empty " + option->placeholder);
+        if (v.empty()) return fail(name + " needs a non-empty " + option->value);
         if (const std::string why = unusablePath(v); !why.empty()) return bad(why);
-        if (name == "--data-dir")
+        if (option->name == "--data-dir")
             dataDirectory_ = withSlash(v);
-        else if (name == "--resources")
+        else if (option->name == "--resources")
             resourceDirectory_ = withSlash(v);
-        else if (name == "--script")
+        else if (option->name == "--script")
             scriptFile_ = v;
-        else if (name == "--screenshot")
+        else if (option->name == "--screenshot")
             screenshotFile_ = v;
-        else if (name == "--report")
+        else if (option->name == "--report")
             reportFile_ = v;
-        else if (name == "--record")
+        else if (option->name == "--record")
             recordFile_ = v;
+        else
+            return fail("unknown option " + name);
     }
     return true;
 }

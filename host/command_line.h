@@ -20,10 +20,11 @@ public:
     // option or value; `getError()` then holds a one-line message naming it.
     bool parse(const std::vector<std::string>& arguments);
     const std::string& getError() const { return error_; }
-    // --help was given: print `usage()` and stop.
+    // --help was given: print `help()` and stop.
     bool wantsHelp() const { return help_; }
     bool wantsVersion() const { return version_; }
-    static std::string usage();
+    // The help page, naming the data and resource directories these options give.
+    std::string help() const;
 
     int getWidth() const { return width_; }
     int getHeight() const { return height_; }

@@ -29,6 +29,7 @@
 #include "host/output_file.h"
 #include "host/png_bytes.h"
 #include "host/script_recorder.h"
+#include "host/system_fonts.h"
 
 using engine::Director;
 using Clock = std::chrono::steady_clock;
@@ -81,7 +82,7 @@ int DesktopApp::main(const std::vector<std::string>& arguments,
         return CommandLine::kUsageError;
     }
     if (options.wantsHelp()) {
-        std::fputs(CommandLine::usage().c_str(), stdout);
+        std::fputs(options.help().c_str(), stdout);
         return 0;
     }
     if (options.wantsVersion()) {
@@ -157,6 +158,7 @@ bool DesktopApp::setUp(int& status)
         return false;
     }
     files.setResourceRoot(resourceDirectory);
+    SystemFonts::addTo(files);
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
     engine::random::seed(seed_);

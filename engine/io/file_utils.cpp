@@ -77,6 +77,11 @@ void FileUtils::setSearchPaths(const std::vector<std::string>& paths)
     for (const auto& path : paths) searchPaths_.push_back(asDirectory(path));
 }
 
+void FileUtils::addSystemFile(const std::string& name, const std::string& path)
+{
+    systemFiles_[name] = path;
+}
+
 std::string FileUtils::fullPathForFilename(const std::string& filename) const
 {
     if (filename.empty()) return std::string();
@@ -88,6 +93,9 @@ std::string FileUtils::fullPathForFilename(const std::string& filename) const
     }
     const std::string candidate = resourceRoot_ + filename;
     if (isRegularFile(candidate)) return candidate;
+    if (const auto system = systemFiles_.find(filename);
+        system != systemFiles_.end() && isRegularFile(system->second))
+        return system->second;
     return std::string();
 }
 

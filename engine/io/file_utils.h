@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -25,9 +26,13 @@ public:
     void setSearchPaths(const std::vector<std::string>& paths);
     // The search paths as given, each ending in '/'.
     const std::vector<std::string>& getSearchPaths() const { return searchPaths_; }
+    // A resource the system keeps outside the resources (a font of a font package):
+    // `name`, when neither a search path nor the resource root holds it, is the file
+    // at `path`. A later call for the same name replaces the path.
+    void addSystemFile(const std::string& name, const std::string& path);
 
     // The file a resource name stands for: the first search path holding it,
-    // else the resource root. An absolute path is returned as it is; a name
+    // else the resource root, else the system's file for it. An absolute path is returned as it is; a name
     // found nowhere gives the empty string.
     std::string fullPathForFilename(const std::string& filename) const;
     bool isFileExist(const std::string& filename) const;
@@ -69,6 +74,7 @@ private:
 
     std::string resourceRoot_;
     std::vector<std::string> searchPaths_;
+    std::map<std::string, std::string> systemFiles_;
     std::string writablePath_;
 };
 

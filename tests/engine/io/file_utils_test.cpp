@@ -80,6 +80,42 @@ TEST_F(FileUtilsTest, SearchPathsComeFirstInOrderAndTheRootLast)
     EXPECT_EQ(files().getStringFromFile("shared.png"), "sd");
 }
 
+// The packaged game draws with the system's fonts; a build's resources that hold
+// their own copies still read those.
+TEST_F(FileUtilsTest, ASystemFileStandsInOnlyForWhatTheResourcesLack)
+{
+    TempDir system;
+    writeFile(root.path() / "fonts/own.ttf", "resources");
+    writeFile(root.path() / "HD/fonts/in_search_path.ttf", "search path");
+    writeFile(system.path() / "Own.ttf", "system");
+    writeFile(system.path() / "Shared.ttf", "system");
+    writeFile(system.path() / "Other.otf", "system");
+    files().setResourceRoot(root.str());
+    files().setSearchPaths({"HD"});
+    files().addSystemFile("fonts/own.ttf", system.str() + "Own.ttf");
+    files().addSystemFile("fonts/in_search_path.ttf", system.str() + "Own.ttf");
+    files().addSystemFile("fonts/shared.ttf", system.str() + "Shared.ttf");
+    files().addSystemFile("fonts/renamed.otf", system.str() + "Own.ttf");
+    files().addSystemFile("fonts/renamed.otf", system.str() + "Other.otf");  // the later path counts
+    files().addSystemFile("fonts/uninstalled.ttf", system.str() + "NotThere.ttf");
+
+    const std::string r = root.str();
+    struct Case {
+        std::string name, expected;
+    };
+    const Case cases[] = {
+        {"fonts/own.ttf", r + "fonts/own.ttf"},
+        {"fonts/in_search_path.ttf", r + "HD/fonts/in_search_path.ttf"},
+        {"fonts/shared.ttf", system.str() + "Shared.ttf"},
+        {"fonts/renamed.otf", system.str() + "Other.otf"},
+        {"fonts/uninstalled.ttf", ""},
+        {"Shared.ttf", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(files().fullPathForFilename(c.name), c.expected) << c.name;
+    EXPECT_EQ(files().getStringFromFile("fonts/shared.ttf"), "system");
+    EXPECT_FALSE(files().isFileExist("fonts/uninstalled.ttf"));
+}
+
 TEST_F(FileUtilsTest, WholeFileReadsKeepEveryByteAndMissingFilesReadEmpty)
 {
     const std::string bytes("\0\x01\xff\r\nend", 7);

@@ -25,7 +25,7 @@ using engine::Color3B;
 using engine::Label;
 using engine::Vec2;
 
-const char* const kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+const char* const kFont = PRISMO_TEST_COMFORTAA_DIR "/Comfortaa-Bold.ttf";
 
 // A line of text as a label showed it from a texture of its own: the TrueType library's
 // rendering in premultiplied white, one font line tall.

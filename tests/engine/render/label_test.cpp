@@ -15,7 +15,7 @@ using engine::Label;
 using engine::TextHAlignment;
 using prismo::test::colorNear;
 
-const char* const kFont = "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf";
+const char* const kFont = PRISMO_TEST_COMFORTAA_DIR "/Comfortaa-Bold.ttf";
 
 class LabelPixelTest : public prismo::test::GlFixture {
 protected:

@@ -143,7 +143,7 @@ TEST_F(RenderTexturePixelTest, ALabelDrawnIntoItSavesAsAPicture)
     RenderTexture* texture = RenderTexture::create(96, 48);
     texture->beginWithClear(1.f, 1.f, 1.f, 1.f);
     engine::Label* label =
-        engine::Label::createWithTTF("42", "/usr/share/fonts/truetype/comfortaa/Comfortaa-Bold.ttf", 32.f);
+        engine::Label::createWithTTF("42", PRISMO_TEST_COMFORTAA_DIR "/Comfortaa-Bold.ttf", 32.f);
     label->setColor(Color3B(224, 222, 51));
     label->setPosition(48.f, 24.f);
     texture->visitNode(label);
