@@ -160,3 +160,30 @@ TEST_F(DesktopProgramTest, ClosingTheWindowKeepsTheGameForTheNextStartUnderResum
     EXPECT_STREQ(next["screen"].GetString(), "paused");
     EXPECT_GT(next["score"].GetInt(), 0);
 }
+
+TEST_F(DesktopProgramTest, TheQuitQuestionsYesGivesTheCloseNoticeAsClosingTheWindowDoes)
+{
+    struct Case {
+        const char* how;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"closing the window", "200 key back\n240 quit\n"},
+        {"the quit question's yes", std::string("200 key back\n240 tap ") + kQuitYes + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove_all(dir.str() + "data");
+        // The first start on this machine: the close notice sends the first session's leave event.
+        const rapidjson::Document end = run({"--frames", "1000", "--seed", "1"}, c.script);
+        ASSERT_EQ(status, 0);
+        EXPECT_LT(end["frames"].GetUint64(), 250u);
+        std::ifstream in(dir.str() + "data/analytics.jsonl");
+        int leaves = 0;
+        for (std::string line; std::getline(in, line);)
+            if (line.find("\"FIRST_SESSION\"") != std::string::npos &&
+                line.find("\"LEAVE_NO_GAMEOVER\"") != std::string::npos)
+                ++leaves;
+        EXPECT_EQ(leaves, 1);
+    }
+}
