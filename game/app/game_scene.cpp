@@ -129,6 +129,9 @@ void GameScene::game_prepare()
     if (!gameplay) return;
     add_settings_button();
 
+    // Pauses keep the score as the best as the game goes; the gold is earned against
+    // the best the game started with.
+    bestAtStart = Game::getScore(0);
     if (GameSaveManager::getInstance()->game_save_available()) {
         if (hud) hud->prepare_ui_loadGame();
         gameplay->game_load_from_save();
@@ -278,8 +281,7 @@ void GameScene::gameplay_score_didchange(int score)
     char text[16];
     std::snprintf(text, sizeof text, "%i", score);
     label->setString(text);
-    const int best = Game::getScore(0);
-    if (!scoreIsGold && best > 0 && best < score) {
+    if (!scoreIsGold && bestAtStart > 0 && bestAtStart < score) {
         scoreIsGold = true;
         label->setColor(kGoldScore);
     }

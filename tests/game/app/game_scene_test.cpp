@@ -157,6 +157,43 @@ TEST_F(MainSceneTest, TheFirstGameEverNeverTurnsGoldAndItsGameOverStoresEvenAZer
     EXPECT_EQ(services->submitted[0].score, 0);
 }
 
+// A pause keeps the score as the best so far; the label still measures the game
+// against the best it started with.
+TEST_F(MainSceneTest, APauseLeavesTheGoldToTheBestTheGameStartedWith)
+{
+    struct Case {
+        const char* name;
+        int best;
+        int scoreAtPause;
+        int scoreAfter;
+        bool gold;
+    };
+    const Case cases[] = {
+        {"the first game ever", 0, 40, 41, false},
+        {"a game under an older best", 100, 40, 101, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSaveManager::getInstance()->game_save_clear();
+        Game::setScore(c.best, 0);
+        build();
+        playTo(c.scoreAtPause);
+        main()->gameplay_score_didchange(c.scoreAtPause);
+        engine::Label* label = main()->getHud()->getScoreLabel();
+        const engine::Color3B white = label->getColor();
+        tapButton(main()->getHud()->getPauseButton());
+        ASSERT_NE(main()->getPauseLayer(), nullptr);
+        EXPECT_EQ(Game::getScore(0), std::max(c.best, c.scoreAtPause));
+        run(0.2f);
+        tapButton(main()->getPauseLayer()->resumeButton);
+        run(1.f);
+        ASSERT_FALSE(gameplay()->getState().is_paused);
+        gameplay()->setScore(c.scoreAfter);
+        main()->gameplay_score_didchange(c.scoreAfter);
+        EXPECT_EQ(label->getColor(), (c.gold ? engine::Color3B{254, 221, 51} : white));
+    }
+}
+
 TEST_F(MainSceneTest, TheFingerHintGoesAtTheFirstScore)
 {
     build();
