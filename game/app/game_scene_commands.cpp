@@ -283,6 +283,16 @@ void GameScene::ad_video_didchange_state(WATCH_VIDEO_TYPE type, WATCH_VIDEO_STAT
             });
             AdManager::getInstance()->fetch_VideoAd(VIDEO_TYPE_NONE);
             break;
+        case VIDEO_STATE_ENDED:
+            // No reward, as a failed video; it matters only to a continue screen waiting
+            // for its video, which has no other way out. A watched report just before it
+            // (some networks say both) has started the shooting by the time this runs.
+            if (!continueLayer || !continueLayer->isWaitingForVideo()) break;
+            later([this] {
+                if (continueLayer && continueLayer->isWaitingForVideo()) didSelect_continue_nothanks();
+            });
+            AdManager::getInstance()->fetch_VideoAd(VIDEO_TYPE_NONE);
+            break;
         default:
             break;
     }
