@@ -1,7 +1,12 @@
 // The continue offer between the last ball lost and the game-over screen, on the
-// desktop host's services: how the offer ends whatever the video reports.
+// desktop host's services: how the offer ends whatever the video reports, and what
+// the game keeps of its result while the offer is up.
 #include <gtest/gtest.h>
+#include <rapidjson/document.h>
 
+#include <string>
+
+#include "game/app/game.h"
 #include "game/app/game_scene.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "game/platform/ad_manager.h"
@@ -10,6 +15,7 @@
 #include "game/screens/continue_layer.h"
 #include "host/game_screen_state.h"
 #include "tests/host/game_run_fixture.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -17,10 +23,11 @@ class ContinueOfferTest : public prismo::test::GameRunFixture {
 protected:
     // A game started from the menu, scored `score` and lost its last ball with a
     // video ready: the offer is up.
-    void untilOffer(int score)
+    void untilOffer(int score, int oldBest = 0)
     {
         launch(7);
         ASSERT_TRUE(untilMenu());
+        if (oldBest > 0) Game::setScore(oldBest, 0);
         tapAt(engine::Vec2(0.5f * kViewSize.width, 0.3f * kViewSize.height));
         ASSERT_TRUE(gameplay()->getState().is_started);
         // The video fetched at start is ready a second later.
@@ -39,7 +46,65 @@ protected:
         ASSERT_TRUE(host->isShowingVideo());
         step(60);
     }
+    // The video watched to its end, then shots at the wheel until one hits and its
+    // prize joins the game.
+    void takePrize()
+    {
+        watch();
+        for (int frame = 0; frame < 300 && !offer()->isShootingEnabled(); ++frame) step();
+        ASSERT_TRUE(offer()->isShootingEnabled());
+        for (int shot = 0; shot < 5 && offer() && !offer()->isHit(); ++shot) {
+            tapAt(engine::Vec2(0.5f * kViewSize.width, 0.5f * kViewSize.height));
+            step(60);
+        }
+        step(180);
+        ASSERT_EQ(offer(), nullptr) << "no shot hit the wheel";
+        ASSERT_FALSE(gameplay()->getState().is_game_over);
+    }
+    int gameOverEvents() const
+    {
+        return prismo::test::linesHolding(dir.path() / "analytics.jsonl", {"\"GAME_OVER\"", "\"SCORE\""});
+    }
+    long long leaderboardBest() const
+    {
+        rapidjson::Document board;
+        board.Parse(prismo::test::readText(dir.path() / "leaderboard.json").c_str());
+        return board.IsObject() && board.HasMember("highscore") ? board["highscore"].GetInt64() : -1;
+    }
 };
+
+// The best, the leaderboard and the game's analytics outlast the app, whether the
+// offer is declined, taken, or never answered because the app closed on it.
+TEST_F(ContinueOfferTest, AGamesResultIsKeptHoweverItsOfferEnds)
+{
+    enum class Ending { AppClosed, Declined, Taken };
+    struct Case {
+        const char* how;
+        Ending ending;
+        int gameOvers;  // the game-over events once the app has started again
+    };
+    const Case cases[] = {
+        {"the app closed on the offer", Ending::AppClosed, 1},
+        {"declined", Ending::Declined, 1},
+        {"taken: the game goes on", Ending::Taken, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        for (const char* file : {"analytics.jsonl", "leaderboard.json"}) std::filesystem::remove(dir.path() / file);
+        untilOffer(5132, 5000);
+        if (c.ending == Ending::Declined) tapButton(offer()->getNoThanksButton());
+        if (c.ending == Ending::Taken) takePrize();
+        step(30);
+
+        for (int start = 0; start < 2; ++start) {
+            launch(8);
+            ASSERT_TRUE(untilMenu());
+            EXPECT_EQ(Game::getScore(0), 5132);
+            EXPECT_EQ(leaderboardBest(), 5132);
+            EXPECT_EQ(gameOverEvents(), c.gameOvers) << "start " << start;
+        }
+    }
+}
 
 // However the video ends without its reward once the offer was taken (skipped, or
 // ended by the host's ad network), the player is taken on to the game-over screen.

@@ -15,6 +15,7 @@
 #include "game/app/space_director.h"
 #include "game/storage/game_save_manager.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -178,12 +179,8 @@ TEST_F(DesktopProgramTest, TheQuitQuestionsYesGivesTheCloseNoticeAsClosingTheWin
         const rapidjson::Document end = run({"--frames", "1000", "--seed", "1"}, c.script);
         ASSERT_EQ(status, 0);
         EXPECT_LT(end["frames"].GetUint64(), 250u);
-        std::ifstream in(dir.str() + "data/analytics.jsonl");
-        int leaves = 0;
-        for (std::string line; std::getline(in, line);)
-            if (line.find("\"FIRST_SESSION\"") != std::string::npos &&
-                line.find("\"LEAVE_NO_GAMEOVER\"") != std::string::npos)
-                ++leaves;
-        EXPECT_EQ(leaves, 1);
+        EXPECT_EQ(prismo::test::linesHolding(dir.str() + "data/analytics.jsonl",
+                                             {"\"FIRST_SESSION\"", "\"LEAVE_NO_GAMEOVER\""}),
+                  1);
     }
 }

@@ -298,8 +298,11 @@ TEST_F(MainSceneTest, AContinueIsOfferedOncePerGame)
     loseGame();
     ASSERT_NE(main()->getContinueLayer(), nullptr);
     EXPECT_EQ(main()->getGameOverLayer(), nullptr);
-    EXPECT_TRUE(events().empty()) << "the offer sends nothing yet";
-    EXPECT_EQ(services->submitted.size(), 0u);
+    EXPECT_TRUE(events().empty()) << "the game is not over until the offer is decided";
+    // The best is kept at once, whatever becomes of the offer.
+    EXPECT_EQ(Game::getScore(0), 60);
+    ASSERT_EQ(services->submitted.size(), 1u);
+    EXPECT_EQ(services->submitted[0].score, 60);
 
     const std::size_t balls = gameplay()->getBalls().size();
     takeContinue();
