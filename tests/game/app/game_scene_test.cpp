@@ -330,6 +330,22 @@ TEST_F(MainSceneTest, AContinueIsOfferedOncePerGame)
     EXPECT_NE(main()->getContinueLayer(), nullptr);
 }
 
+// The best is kept when the last ball is lost, but the wheel is the one the player's
+// earlier games earned.
+TEST_F(MainSceneTest, TheOffersPrizesFollowTheBestFromBeforeTheGame)
+{
+    Game::setScore(100, 0);
+    videoReady(true);
+    build();
+    playTo(600);
+    loseGame();
+    ContinueLayer* offer = main()->getContinueLayer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(Game::getScore(0), 600);
+    ASSERT_EQ(offer->getBalls().size(), 8u);
+    EXPECT_EQ(offer->getBalls()[7]->getLevel(), 2) << "the rarest prize of a best under 200";
+}
+
 TEST_F(MainSceneTest, DecliningTheContinueInAnyWayShowsTheGameOverWithTheSameScore)
 {
     enum class Way { Button, Timer, FailedVideo, BackKey };
