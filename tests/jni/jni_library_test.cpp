@@ -10,37 +10,18 @@
 #include <string>
 
 #include "prismo_jni_config.h"
+#include "tests/jni/test_vm.h"
 
 namespace {
-
-JavaVM* startVm()
-{
-    static JavaVM* vm = nullptr;
-    if (vm) return vm;
-    std::string classPath = std::string("-Djava.class.path=") + PRISMO_JAVA_HOST_CLASSES;
-    std::string libraryPath = std::string("-Djava.library.path=") + PRISMO_BRIDGE_DIR;
-    std::string reduceSignals = "-Xrs";
-    JavaVMOption options[3] = {{classPath.data(), nullptr},
-                               {libraryPath.data(), nullptr},
-                               {reduceSignals.data(), nullptr}};
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = 3;
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    JNIEnv* env = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) vm = nullptr;
-    return vm;
-}
 
 class JniLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_EQ(dlsym(RTLD_DEFAULT, "JNI_OnLoad"), nullptr) << "this program must not hold a bridge";
-        vm = startVm();
-        ASSERT_NE(vm, nullptr) << "could not start the JVM";
-        ASSERT_EQ(vm->GetEnv(reinterpret_cast<void**>(&env), JNI_VERSION_1_6), JNI_OK);
+        env = prismo::test::startTestVm({std::string("-Djava.library.path=") + PRISMO_BRIDGE_DIR});
+        ASSERT_NE(env, nullptr) << "could not start the JVM";
+        ASSERT_EQ(env->GetJavaVM(&vm), JNI_OK);
         // Finding the class runs its initialiser, and with it System.loadLibrary.
         host = env->FindClass(PRISMO_JNI_HOST_CLASS);
         if (!host) {
