@@ -6,13 +6,17 @@
 
 #include <string>
 
+#include "engine/io/user_default.h"
 #include "game/app/game.h"
+#include "game/app/game_over_analytics.h"
 #include "game/app/game_scene.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "game/platform/ad_manager.h"
 #include "game/platform/native_helper.h"
 #include "game/platform/platform_manager.h"
 #include "game/screens/continue_layer.h"
+#include "game/storage/game_save_data_model.h"
+#include "game/storage/game_save_manager.h"
 #include "host/game_screen_state.h"
 #include "tests/host/game_run_fixture.h"
 #include "tests/support/text_file.h"
@@ -145,6 +149,25 @@ TEST_F(ContinueOfferTest, AnEndedReportAfterTheWatchedVideoLeavesTheShootingOn)
     ASSERT_NE(offer(), nullptr);
     EXPECT_TRUE(offer()->isShootingEnabled());
     EXPECT_EQ(main()->getGameOverLayer(), nullptr);
+}
+
+// Killed between keeping the result and dropping the saved game: the start that
+// follows reports the game as over, and its leftover save is not offered to resume.
+TEST_F(ContinueOfferTest, AStartAfterAnUndecidedOfferReportsTheGameAndDropsItsLeftoverSave)
+{
+    GameOverAnalytics::hold(5132);
+    SavedLevelInfo state;
+    state.score = 4800;
+    GameSaveManager::getInstance()->getDataModel()->storeGame({SavedBallRecord{}}, state);
+    engine::UserDefault::getInstance().flush();
+
+    launch(9);
+    ASSERT_TRUE(untilMenu());
+    EXPECT_EQ(GameScreenState::screen(), "menu");
+    EXPECT_FALSE(GameSaveManager::getInstance()->game_save_available());
+    EXPECT_EQ(prismo::test::linesHolding(dir.path() / "analytics.jsonl",
+                                         {"\"GAME_OVER\"", "\"SCORE\"", "\"5000-6000\""}),
+              1);
 }
 
 }  // namespace
