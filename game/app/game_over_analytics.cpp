@@ -82,7 +82,8 @@ void GameOverAnalytics::hold(int score)
 void GameOverAnalytics::drop_held()
 {
     const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
-    if (settings->getIntegerForKey(kHeldScoreKey, kNoneHeld) != kNoneHeld) settings->removeValue(kHeldScoreKey);
+    if (settings->getIntegerForKey(kHeldScoreKey, kNoneHeld) != kNoneHeld)
+        settings->removeValue(kHeldScoreKey);
 }
 
 bool GameOverAnalytics::log_held()

@@ -94,7 +94,8 @@ TEST_F(ContinueOfferTest, AGamesResultIsKeptHoweverItsOfferEnds)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.how);
-        for (const char* file : {"analytics.jsonl", "leaderboard.json"}) std::filesystem::remove(dir.path() / file);
+        for (const char* file : {"analytics.jsonl", "leaderboard.json"})
+            std::filesystem::remove(dir.path() / file);
         untilOffer(5132, 5000);
         if (c.ending == Ending::Declined) tapButton(offer()->getNoThanksButton());
         if (c.ending == Ending::Taken) takePrize();

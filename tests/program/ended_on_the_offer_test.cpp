@@ -63,8 +63,19 @@ protected:
     {
         const fs::path input = dir.path() / "input.txt";
         std::ofstream(input) << "200 tap 0.5 0.749\n300 tap 0.5 0.7\n" << script;
-        return {PRISMO_PROGRAM, "--headless", "--fast", "--seed", "5", "--frames", std::to_string(frames),
-                "--data-dir", data.string(), "--script", input.string(), "--report", report().string()};
+        return {PRISMO_PROGRAM,
+                "--headless",
+                "--fast",
+                "--seed",
+                "5",
+                "--frames",
+                std::to_string(frames),
+                "--data-dir",
+                data.string(),
+                "--script",
+                input.string(),
+                "--report",
+                report().string()};
     }
     fs::path report() const { return dir.path() / "report.json"; }
 
@@ -81,11 +92,11 @@ TEST_F(EndedOnTheOfferTest, TheNextStartKeepsTheResultOfAGameClosedOrKilledWhile
             // Sent to the background while the offer is up, where nothing moves on, and
             // killed there, as a phone kills an app it no longer shows.
             const fs::path shot = dir.path() / "offer.png";
-            const int pid = prismo::test::startProgram(program(
-                data,
-                std::to_string(kOfferShown) + " screenshot " + shot.string() + "\n" +
-                    std::to_string(kOfferShown + 1) + " background\n",
-                100000000));
+            const int pid = prismo::test::startProgram(
+                program(data,
+                        std::to_string(kOfferShown) + " screenshot " + shot.string() + "\n" +
+                            std::to_string(kOfferShown + 1) + " background\n",
+                        100000000));
             ASSERT_GT(pid, 0);
             for (int waited = 0; waited < 6000 && !fs::exists(shot); ++waited) ::usleep(10000);
             const bool reached = fs::exists(shot);
@@ -114,7 +125,9 @@ TEST_F(EndedOnTheOfferTest, TheNextStartKeepsTheResultOfAGameClosedOrKilledWhile
         }();
         ASSERT_TRUE(board.IsObject() && board.HasMember("highscore"));
         EXPECT_EQ(board["highscore"].GetInt64(), kScore);
-        EXPECT_EQ(prismo::test::linesHolding(data / "analytics.jsonl", {"\"GAME_OVER\"", "\"SCORE\"", "\"5000-6000\""}), 1);
+        EXPECT_EQ(prismo::test::linesHolding(data / "analytics.jsonl",
+                                             {"\"GAME_OVER\"", "\"SCORE\"", "\"5000-6000\""}),
+                  1);
     }
 }
 
