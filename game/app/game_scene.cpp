@@ -277,7 +277,9 @@ void GameScene::gameplay_start()
 void GameScene::gameplay_score_didchange(int score)
 {
     if (!gameplay || !hud) return;
-    if (gameplay->getScoreIncreasedTimes() > 0) hud->hide_finger();
+    // A restored game's balls may still score while they settle; the hint stays until the
+    // player's touch starts play, so the waiting game says what it waits for.
+    if (gameplay->getScoreIncreasedTimes() > 0 && gameplay->getState().is_started) hud->hide_finger();
     engine::Label* label = hud->getScoreLabel();
     if (!label) return;
     char text[16];
@@ -361,6 +363,9 @@ void GameScene::pause_game_on_system_requare()
 void GameScene::onKeyReleased(engine::KeyCode key)
 {
     if (key != engine::KeyCode::KEY_BACK) return;
+    // The loading screen belongs to the start, as the splash does: the key would act on the
+    // screens it hides (a saved game's "RESUME?", the menu's quit question).
+    if (getLoadingLayer()) return;
     if (continueLayer) {
         if (continueLayer->getCan_leave()) didSelect_continue_nothanks();
     } else if (tutorialLayer) {

@@ -178,6 +178,8 @@ private:
         overlay->removeFromParent();
         overlay = nullptr;
     }
+    // Removes the settings screen and brings back the gear it hid.
+    void close_settings();
     void render_share_card();
     // A watched shop video pays its gems.
     void shop_video_watched();
@@ -193,6 +195,8 @@ private:
     SettingsLayer* settingsLayer = nullptr;
     ShopLayer* shopLayer = nullptr;
     SPButton* settingsButton = nullptr;
+    // The settings screen hid the gear when it opened; closing it shows the gear again.
+    bool gearHiddenBySettings = false;
     CoinsAmmountSprite* coinsCounter = nullptr;
 
     // The stored best when the scene was built, before this game stored any.

@@ -76,7 +76,8 @@ void GameScene::didSelect_gameplay_pause()
     if (score >= Game::getScore(0)) Game::setScore(score, 0);
 
     if (settingsButton) {
-        settingsButton->setVisible(true);
+        settingsButton->setVisible(!settingsLayer);
+        if (settingsLayer) gearHiddenBySettings = true;
         engine::Sprite* content = settingsButton->getContentSprite();
         content->setOpacity(0);
         content->stopAllActions();
@@ -99,6 +100,7 @@ void GameScene::didSelect_pause_continue()
         dismiss(pauseLayer);
         if (gameplay) gameplay->on_resume();
         if (settingsButton) settingsButton->setVisible(false);
+        gearHiddenBySettings = false;
     });
     if (settingsButton) {
         settingsButton->setActive(false);
@@ -165,16 +167,29 @@ void GameScene::didSelect_menu_settings()
         settingsLayer->howToPlayButton->setVoidTouchDownCallback([this] { didSelect_settings_tutorial(); });
     settingsLayer->animateOnEnter();
     addChild(settingsLayer, kZSettings);
+    // The screen's back arrow takes the gear's corner; the gear would show through its
+    // backdrop beside it, so it hides until the screen closes.
+    if (settingsButton && settingsButton->isVisible()) {
+        settingsButton->setVisible(false);
+        gearHiddenBySettings = true;
+    }
+}
+
+void GameScene::close_settings()
+{
+    dismiss(settingsLayer);
+    if (settingsButton && gearHiddenBySettings) settingsButton->setVisible(true);
+    gearHiddenBySettings = false;
 }
 
 void GameScene::didSelect_back_settings()
 {
-    dismiss(settingsLayer);
+    close_settings();
 }
 
 void GameScene::didSelect_settings_back()
 {
-    dismiss(settingsLayer);
+    close_settings();
 }
 
 void GameScene::didSelect_settings_tutorial()

@@ -1,5 +1,6 @@
 #include "game/shop/shop_layer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "engine/action/actions.h"
@@ -32,6 +33,9 @@ constexpr int kColumns = 3;
 constexpr float kCellAspect = 1.296f;
 // The social skins are given this long after their page was asked for.
 constexpr float kSocialUnlockDelay = 1.f;
+// The video reward's number: bold, and this share of the counter's height.
+constexpr const char* kRewardFont = "fonts/Comfortaa-Bold.ttf";
+constexpr float kRewardFontScale = 0.95f;
 
 void fitWidth(engine::Sprite* sprite, float width)
 {
@@ -99,6 +103,11 @@ void ShopLayer::buildVideoButton()
     rewardCounter->setLabelOnRight(false);
     // The counter is part of the button's picture: the touch belongs to the button.
     rewardCounter->setActive(false);
+    // The counter's usual thin number is hard to read this small on the pink: bold letters
+    // nearly as tall as the counter read at a phone's size.
+    engine::Label* reward = rewardCounter->getCoinsLabel();
+    reward->setFontFile(kRewardFont);
+    reward->setFontSize(kRewardFontScale * rewardCounter->getCoinHeight());
     rewardCounter->setCoins(kVideoReward, false);
     picture->addChild(rewardCounter);
 
@@ -223,6 +232,27 @@ void ShopLayer::showAsSelected(ShopLayerCell* cell)
     cell->setSelected(true, true, nullptr);
 }
 
+void ShopLayer::giveSocialSkin(SHOP_ITEM id, ShopLayerCell* cell)
+{
+    const auto waiting = std::find(socialSkinsToGive.begin(), socialSkinsToGive.end(), id);
+    if (waiting == socialSkinsToGive.end()) return;
+    socialSkinsToGive.erase(waiting);
+    const auto manager = ShopManager::getInstance();
+    manager->set_item_purchase(id);
+    manager->set_item_selected(id);
+    if (!cell) return;
+    showAsSelected(cell);
+    SoundDirector::playSound(SOUND_SHOP_POSITIVE);
+}
+
+void ShopLayer::cleanup()
+{
+    // In the order their pages were opened, so the last one asked for ends in use.
+    const std::vector<SHOP_ITEM> waiting = socialSkinsToGive;
+    for (const SHOP_ITEM id : waiting) giveSocialSkin(id, nullptr);
+    GameLayer::cleanup();
+}
+
 void ShopLayer::didSelectCell(SPCollectionView* /*view*/, SPCollectionViewCell* touched)
 {
     auto* cell = static_cast<ShopLayerCell*>(touched);
@@ -248,16 +278,11 @@ void ShopLayer::didSelectCell(SPCollectionView* /*view*/, SPCollectionViewCell* 
         else
             PlatformManager::open_instagram();
         // The page is not checked: visiting it is taken on trust.
+        socialSkinsToGive.push_back(id);
         const engine::RefPtr<ShopLayerCell> keep(cell);
-        runAction(engine::Sequence::create(engine::DelayTime::create(kSocialUnlockDelay),
-                                           engine::CallFunc::create([this, keep, id] {
-                                               const auto manager = ShopManager::getInstance();
-                                               manager->set_item_purchase(id);
-                                               manager->set_item_selected(id);
-                                               showAsSelected(keep.get());
-                                               SoundDirector::playSound(SOUND_SHOP_POSITIVE);
-                                           }),
-                                           nullptr));
+        runAction(engine::Sequence::create(
+            engine::DelayTime::create(kSocialUnlockDelay),
+            engine::CallFunc::create([this, keep, id] { giveSocialSkin(id, keep.get()); }), nullptr));
         return;
     }
     if (Game::getCoins() < Shop::ITEM_PRICE) {

@@ -22,6 +22,9 @@ public:
     static ShopLayer* create();
 
     bool init() override;
+    // A social skin whose page was opened is given now if its delay has not run out:
+    // the shop closing must not cost the player a skin.
+    void cleanup() override;
 
     // Lights the video button when a rewarded video can be watched, greys it otherwise.
     void refresh_video_reward_button();
@@ -56,6 +59,9 @@ private:
     void buildGrid();
     // Makes `cell` the one skin shown as in use.
     void showAsSelected(ShopLayerCell* cell);
+    // Records a social skin still to be given as owned and in use, and shows it in
+    // `cell` when there is one.
+    void giveSocialSkin(SHOP_ITEM id, ShopLayerCell* cell);
 
     std::function<void()> videoCallback;
     std::function<void()> backCallback;
@@ -63,4 +69,6 @@ private:
     SPCollectionView* grid = nullptr;
     SPButton* videoButton = nullptr;
     engine::Sprite* bottomBar = nullptr;
+    // Social skins whose page was opened, waiting for their delay.
+    std::vector<SHOP_ITEM> socialSkinsToGive;
 };

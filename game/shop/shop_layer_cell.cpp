@@ -184,6 +184,9 @@ void ShopLayerCell::updateContent()
     const SHOP_ITEM id = item ? item->getId() : SHOP_ITEM_NONE;
     priceCounter->setVisible(!purchased && !isSocialSkin(id));
     lockIcon->setVisible(!purchased);
+    // The lock and the social icons stand on a veil; the spinning preview would show through it
+    // as grey shapes inside the icon, so a cell not owned shows its icon on a clean ground.
+    ball->setVisible(purchased);
     checkMark->setVisible(selected);
     nameLabel->setVisible(purchased && !selected);
     nameLabel->setString(item ? Shop::getItemName(id) : "");

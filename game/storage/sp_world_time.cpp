@@ -5,6 +5,7 @@
 
 #include "engine/scene/director.h"
 #include "engine/scene/scheduler.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/platform_manager.h"
 #include "game/storage/sp_user_default.h"
 #include "game/storage/sp_world_time_request.h"
@@ -68,9 +69,11 @@ void SPWorldTime::init()
     const int localLeft = settings->getIntegerForKey(kLocalLeftKey, 0);
     const int worldLeft = settings->getIntegerForKey(kWorldLeftKey, 0);
     const int now = deviceTime();
-    // The world went on while the app was away by as much as the device clock did.
-    if (localLeft > 0 && localLeft < now) {
-        time_ = now + worldLeft - localLeft;
+    // The world went on while the app was away by as much as the device clock did. A
+    // world clock of 0 was never set: the app left before any sync, and only a source
+    // can say what time it is.
+    if (worldLeft != 0 && localLeft > 0 && localLeft < now) {
+        time_ = saturating_add(worldLeft, now - localLeft);
         startTick();
     }
     sync(0.f);
@@ -84,7 +87,8 @@ void SPWorldTime::startTick()
 
 void SPWorldTime::update(float /*dt*/)
 {
-    time_ += 1;
+    // Held at the int's end in 2038 rather than wrapping round to 1901.
+    time_ = saturating_add(time_, 1);
     timeLocal_ = deviceTime();
 }
 
@@ -100,12 +104,12 @@ void SPWorldTime::application_become_active()
     const int now = deviceTime();
     const int away = now - timeLocal_;
     // A short absence is carried on by the device clock; after a longer one (or a clock
-    // that went backwards) only a source can say what time it is.
-    if (timeLocal_ <= 0 || away < 1 || away > 59) {
+    // that went backwards, or one never set) only a source can say what time it is.
+    if (time_ == 0 || timeLocal_ <= 0 || away < 1 || away > 59) {
         sync(0.f);
         return;
     }
-    time_ += away;
+    time_ = saturating_add(time_, away);
 }
 
 void SPWorldTime::sync(float delay)

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <sstream>
 
 #include "engine/base/ref_ptr.h"
@@ -86,7 +87,14 @@ bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std
     const char* rest = strptime(text.c_str(), "%d %m %Y %H:%M:%S", &calendar);
     // A date that does not read whole is no date: it would set the clock to nonsense.
     if (!rest || *rest != '\0') return false;
-    time = static_cast<int>(std::mktime(&calendar));
+    // mktime reports failure only through a -1 that is also a second of 1969; the day
+    // of the week it fills in tells the two apart.
+    calendar.tm_wday = -1;
+    const std::time_t seconds = std::mktime(&calendar);
+    if (calendar.tm_wday < 0) return false;
+    // The clock is an int: a date it cannot hold would come back wrapped decades away.
+    if (seconds < std::numeric_limits<int>::min() || seconds > std::numeric_limits<int>::max()) return false;
+    time = static_cast<int>(seconds);
 
     words.clear();
     std::istringstream split(text);

@@ -628,11 +628,14 @@ void SPCollectionView::scrollToCellAt(int section, int item, float offset, bool 
     Vec2 target;
     if (isDirectionVertical()) {
         const float H = getContentSize().height;
-        target.y = std::max(H, content->getContentSize().height - cell->getPositionY() -
-                                   cell->getContentSize().height * 0.5f + H - offset);
+        target.y = content->getContentSize().height - cell->getPositionY() -
+                   cell->getContentSize().height * 0.5f + H - offset;
     } else if (isDirectionHorizontal()) {
         target.x = cell->getContentSize().width * 0.5f - cell->getPositionX() - offset;
     }
+    // A cell near the end cannot come up to the offset: the content stops at its limit
+    // rather than going past it and springing back.
+    target = clampToLimits(target);
     setScrollSpeed(Vec2());
     setInertionPoint(Vec2());
     if (animated) {

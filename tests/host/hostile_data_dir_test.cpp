@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -32,9 +33,13 @@ protected:
         // Reachable by the unprivileged user the runs take (see UnprivilegedScope).
         fs::permissions(dir.path(), fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                         fs::perms::others_read | fs::perms::others_exec);
+        // That user may not reach the build's own resources: a checkout inside a home of
+        // mode 0700 hides them. The runs read a copy in this open directory instead.
+        prismo::test::copyReadableByAll(PRISMO_TEST_RESOURCES, resources());
     }
 
     fs::path data() const { return dir.path() / "data"; }
+    fs::path resources() const { return dir.path() / "resources"; }
     std::string file(const std::string& name) const { return (dir.path() / name).string(); }
 
     // The program as main() wires it, the leaderboard included, autoplayed for
@@ -52,11 +57,14 @@ protected:
                                                     "--data-dir",
                                                     data().string(),
                                                     "--resources",
-                                                    PRISMO_TEST_RESOURCES,
+                                                    resources().string(),
                                                     "--script",
                                                     file("quit.txt")};
         return prismo::test::runInChild([&] {
             prismo::test::UnprivilegedScope unprivileged(data(), dataPermissions);
+            // What the run may do there, for the tests that rely on it.
+            std::fprintf(stderr, "the run %s create files in its data directory\n",
+                         prismo::test::mayCreateFileIn(data()) ? "may" : "may not");
             return DesktopApp::main(arguments, [&](DesktopApp& app) {
                 auto services = std::make_shared<DesktopGameServices>(app.getOptions().getDataDirectory());
                 services->initialize();
@@ -120,6 +128,8 @@ TEST_F(HostileDataDirTest, ASaveIntoAReadOnlyDirectoryFailsAloudAndLosesNothingO
     // A first run leaves a scored game saved and every file in place.
     prismo::test::ChildRun first = play(700, 650);
     ASSERT_TRUE(first.exited && first.status == 0) << first.output;
+    EXPECT_NE(first.output.find("the run may create files in its data directory"), std::string::npos)
+        << first.output;
     const fs::path save = data() / "g23knssat2jhem";
     ASSERT_TRUE(fs::exists(save));
     std::ifstream in(save, std::ios::binary);
@@ -130,6 +140,9 @@ TEST_F(HostileDataDirTest, ASaveIntoAReadOnlyDirectoryFailsAloudAndLosesNothingO
                           fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec;
     prismo::test::ChildRun second = play(700, 650, readOnly);
     ASSERT_TRUE(second.exited) << second.output;
+    // Root would write there all the same: the run must really be one that cannot.
+    ASSERT_NE(second.output.find("the run may not create files in its data directory"), std::string::npos)
+        << second.output;
     EXPECT_EQ(second.status, DesktopApp::kSaveFailed) << second.output;
     EXPECT_NE(second.output.find("cannot save to " + save.string() + ": Permission denied"),
               std::string::npos)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,8 +32,17 @@ const std::vector<UnreadableCase>& unreadableCases();
 // UnprivilegedScope (root may read anything).
 void makeUnreadable(Unreadable kind, const std::filesystem::path& path, const std::string& goodContent);
 
-// While it lives, the process runs with the effective user "nobody" when it runs
-// as root, so that file permissions apply; the directory given gets `permissions`
+// Copies the tree at `from` to `to` (which must not exist yet) with every folder and
+// file in it open to every user for reading: what a run inside an UnprivilegedScope
+// needs of a tree it may not reach where it lies, such as a build in a checkout under
+// a directory only root may enter.
+void copyReadableByAll(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// Whether the process, as the user it runs as now, may create a file in `directory`.
+bool mayCreateFileIn(const std::filesystem::path& directory);
+
+// While it lives, the process runs as the effective user and group "nobody", in no
+// other group, when it runs as root, so that file permissions apply; the directory given gets `permissions`
 // meanwhile (by default open to every user). As an ordinary user only the
 // permissions change.
 class UnprivilegedScope {
@@ -45,6 +56,7 @@ public:
 private:
     std::filesystem::path directory_;
     std::filesystem::perms before_{};
+    std::vector<gid_t> groups_;
     bool dropped_ = false;
 };
 

@@ -217,58 +217,88 @@ def kestrel_emblem(cx, cy, s):
     return [svg.path(d, fill="#fff")]
 
 
-def tutorial(w, h):
-    """How to play, drawn in the game's own look: drag the platform, bounce the
-    balls into the catcher, and catch the power-ups."""
-    out = [svg.path(svg.rounded_rect_d(0, 0, w, h, w * 0.05), fill=palette.PANEL),
-           svg.stroke_d(svg.rounded_rect_d(4, 4, w - 8, h - 8, w * 0.05), 8, stroke=svg.grey(0.3))]
+def tutorial_field(w, h):
+    """The drag lesson: left tube, catcher, a ball's bouncing path, the platform
+    and a finger dragging it, drawn in a w x h box."""
     grey = palette.STATIC
-    # A small field: left tube, catcher, platform, a ball's path.
-    out.append(svg.path("M%s %s h%s v%s h-%s Z" % tuple(svg.fmt(v) for v in (w * 0.08, h * 0.06, w * 0.5,
-                                                                             h * 0.05, w * 0.42)) +
-                        "M%s %s h%s v%s h-%s Z" % tuple(svg.fmt(v) for v in (w * 0.08, h * 0.06, w * 0.08, h * 0.3,
-                                                                            w * 0.08)), fill=grey))
-    cx, cy, r = w * 0.8, h * 0.3, w * 0.1
+    out = [svg.path("M%s %s h%s v%s h-%s Z" % tuple(svg.fmt(v) for v in (w * 0.08, h * 0.09, w * 0.5,
+                                                                         h * 0.075, w * 0.42)) +
+                    "M%s %s h%s v%s h-%s Z" % tuple(svg.fmt(v) for v in (w * 0.08, h * 0.09, w * 0.08, h * 0.45,
+                                                                        w * 0.08)), fill=grey)]
+    cx, cy, r = w * 0.8, h * 0.45, w * 0.1
     out.append(svg.stroke_d("M%s %s A%s %s 0 1 0 %s %s" % tuple(svg.fmt(v) for v in (
         cx - r * 0.87, cy - r * 0.5, r, r, cx + r, cy - r * 0.2)), w * 0.035, stroke=grey, cap="round"))
-    out.append(svg.rect(w * 0.89, h * 0.06, w * 0.06, h * 0.2, fill=grey))
+    out.append(svg.rect(w * 0.89, h * 0.09, w * 0.06, h * 0.3, fill=grey))
     out.append(svg.circle(cx, cy + r * 0.1, r * 0.55, fill=(40, 40, 40)))
     path = "M%s %s Q%s %s %s %s Q%s %s %s %s" % tuple(svg.fmt(v) for v in (
-        w * 0.2, h * 0.38, w * 0.3, h * 0.32, w * 0.4, h * 0.52, w * 0.6, h * 0.18, w * 0.76, h * 0.27))
+        w * 0.2, h * 0.57, w * 0.3, h * 0.48, w * 0.4, h * 0.78, w * 0.6, h * 0.27, w * 0.76, h * 0.405))
     out.append(svg.stroke_d(path, w * 0.012, stroke="#fff", stroke_dasharray="%s %s" % (
         svg.fmt(w * 0.025), svg.fmt(w * 0.025)), stroke_opacity="0.7"))
-    out.append(svg.circle(w * 0.76, h * 0.27, w * 0.025, fill="#fff"))
-    px, py = w * 0.4, h * 0.53
+    out.append(svg.circle(w * 0.76, h * 0.405, w * 0.025, fill="#fff"))
+    px, py = w * 0.4, h * 0.795
     out.append(svg.line([(px - w * 0.1, py), (px + w * 0.1, py)], w * 0.03))
-    # The finger and its drag arrows under the platform.
-    fs = w * 0.16
+    fs = w * 0.13
     out.append(svg.group(finger(100, 100)[0], transform="translate(%s %s) scale(%s)" % (
-        svg.fmt(px - fs * 0.4), svg.fmt(py + h * 0.03), svg.fmt(fs / 100)), fill=svg.grey(0.55)))
+        svg.fmt(px - fs * 0.4), svg.fmt(py + h * 0.035), svg.fmt(fs / 100)), fill=svg.grey(0.55)))
     for sgn in (-1, 1):
-        ax = px + sgn * w * 0.17
-        out.append(svg.line([(ax - sgn * w * 0.03, py + h * 0.07), (ax + sgn * w * 0.02, py + h * 0.1),
-                             (ax - sgn * w * 0.03, py + h * 0.13)], w * 0.015, stroke=svg.grey(0.6)))
+        ax = px + sgn * w * 0.15
+        out.append(svg.line([(ax - sgn * w * 0.03, py + h * 0.07), (ax + sgn * w * 0.02, py + h * 0.11),
+                             (ax - sgn * w * 0.03, py + h * 0.15)], w * 0.015, stroke=svg.grey(0.6)))
+    return out
+
+
+def tutorial_powerup(kind, cx, cy, r):
+    """A power-up as the field shows it: its tinted disc and ring with its icon,
+    or, for the enlarge power-up, the white ring around its four arrows."""
+    def placed(elements, size):
+        return svg.group(elements, transform="translate(%s %s) scale(%s)" % (
+            svg.fmt(cx - r * size), svg.fmt(cy - r * size), svg.fmt(2 * r * size / 100)))
+    if kind == "enlarge":
+        return [placed(effects.ring(100, 100)[0], 1.0), placed(effects.arrows_icon(100, 100)[0], 0.6)]
+    colour = (202, 58, 246) if kind == "gem" else (18, 217, 46)
+    out = [svg.circle(cx, cy, r * 0.94, fill=colour, fill_opacity=0.4), svg.ring(cx, cy, r * 0.95, r * 0.08, stroke=colour)]
+    if kind == "levelup":
+        out.append(placed(effects.levelup_icon(100, 100)[0], 0.5))
+    elif kind == "clone":
+        out.append(placed(effects.clone_icon(100, 100)[0], 0.45))
+    else:
+        out += effects.gem_shape(cx, cy + r * 0.03, r * 1.05)
+    return out
+
+
+# What each power-up does, in the words a first-time player needs.
+TUTORIAL_POWERUPS = [
+    ("levelup", "LEVEL UP", "MORE POINTS"),
+    ("clone", "CLONE", "ONE MORE BALL"),
+    ("gem", "GEMS", "BUY NEW BALLS"),
+    ("enlarge", "ENLARGE", "BIG BALL, THEN 3"),
+]
+
+
+def tutorial(w, h):
+    """How to play, drawn in the game's own look: drag the platform, bounce the
+    balls into the catcher, and what each of the four power-ups does."""
+    out = [svg.path(svg.rounded_rect_d(0, 0, w, h, w * 0.05), fill=palette.PANEL),
+           svg.stroke_d(svg.rounded_rect_d(4, 4, w - 8, h - 8, w * 0.05), 8, stroke=svg.grey(0.3))]
+    out.append(svg.group(tutorial_field(w, h * 0.5)))
     ink = "#fff"
-    out.append(words("DRAG THE PLATFORM", w / 2, h * 0.72, w * 0.84, h * 0.042, ink))
-    out.append(words("BOUNCE THE BALLS INTO THE CATCHER", w / 2, h * 0.78, w * 0.88, h * 0.036,
+    out.append(words("DRAG THE PLATFORM", w / 2, h * 0.54, w * 0.84, h * 0.042, ink))
+    out.append(words("BOUNCE THE BALLS INTO THE CATCHER", w / 2, h * 0.595, w * 0.88, h * 0.034,
                      svg.grey(0.75), "Regular"))
-    # Power-ups.
-    for i, (colour, glyph) in enumerate([((18, 217, 46), "up"), ((18, 217, 46), "clone"),
-                                         ((202, 58, 246), "gem"), ((255, 255, 255), "big")]):
-        x, y, rr = w * (0.2 + 0.2 * i), h * 0.875, w * 0.065
-        out.append(svg.circle(x, y, rr, fill=colour, fill_opacity=0.35))
-        out.append(svg.ring(x, y, rr, w * 0.01, stroke=colour))
-        if glyph == "up":
-            out.append(svg.line([(x - rr * 0.4, y + rr * 0.15), (x, y - rr * 0.3), (x + rr * 0.4, y + rr * 0.15)],
-                                w * 0.014))
-        elif glyph == "clone":
-            out += [svg.circle(x - rr * 0.2, y + rr * 0.1, rr * 0.35, fill=svg.grey(0.7)),
-                    svg.circle(x + rr * 0.2, y - rr * 0.1, rr * 0.35)]
-        elif glyph == "gem":
-            out += effects.gem_shape(x, y, rr * 1.1)
-        else:
-            out.append(svg.circle(x, y, rr * 0.55))
-    out.append(words("POWER-UPS", w / 2, h * 0.95, w * 0.6, h * 0.03, svg.grey(0.75), "Regular"))
+    out.append(svg.line([(w * 0.1, h * 0.64), (w * 0.9, h * 0.64)], 3, stroke=svg.grey(0.3)))
+    out.append(words("POWER-UPS", w / 2, h * 0.68, w * 0.6, h * 0.034, palette.GOLD))
+    r = w * 0.058
+    text_w = w * 0.29
+    # One size for all four names and one for all four effects, so the grid reads evenly.
+    name_size = min(font.fit_size(n, text_w, h * 0.034, "Bold", 0.04) for _, n, _ in TUTORIAL_POWERUPS)
+    effect_size = min(font.fit_size(e, text_w, h * 0.03, "Regular", 0.02) for _, _, e in TUTORIAL_POWERUPS)
+    for i, (kind, name, effect) in enumerate(TUTORIAL_POWERUPS):
+        col, row = i % 2, i // 2
+        x, y = w * (0.09 + 0.44 * col), h * (0.77 + 0.135 * row)
+        out += tutorial_powerup(kind, x, y, r)
+        tx = x + r * 1.3
+        out.append(svg.text(name, tx, y - h * 0.014, name_size, "Bold", ink, "start", 0.04))
+        out.append(svg.text(effect, tx, y + h * 0.028, effect_size, "Regular", svg.grey(0.75), "start", 0.02))
     return out, []
 
 

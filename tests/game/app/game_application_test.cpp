@@ -7,6 +7,7 @@
 #include "engine/io/file_utils.h"
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/app/game.h"
@@ -17,6 +18,8 @@
 #include "game/platform/native_helper.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/hud_layer.h"
+#include "game/screens/pause_layer.h"
+#include "game/storage/game_save_manager.h"
 #include "game/storage/sp_user_default.h"
 #include "tests/game/app/main_scene_fixture.h"
 
@@ -140,6 +143,50 @@ TEST_F(GameApplicationTest, TheLoadingScreenCoversTheFirstBuildForTwoSecondsAndN
     loseGame();
     tapButton(main()->getGameOverLayer()->playButton);
     EXPECT_EQ(main()->getLoadingLayer(), nullptr);
+}
+
+// The loading screen is part of the start, like the splash: the back key does nothing there.
+// Afterwards it acts on the screen the player sees: the "RESUME?" screen of a saved game
+// resumes, the menu asks whether to quit.
+TEST_F(GameApplicationTest, TheBackKeyWaitsForTheLoadingScreenToEnd)
+{
+    for (const bool saved : {true, false}) {
+        SCOPED_TRACE(saved ? "a saved game" : "the menu");
+        GameSaveManager::getInstance()->game_save_clear();
+        if (saved) {
+            Game::getInstance()->setDidShowLoading(true);
+            build();
+            startGame();
+            gameplay()->setScore(40);
+            main()->pause_game_on_system_requare();
+            ASSERT_TRUE(GameSaveManager::getInstance()->game_save_available());
+        }
+        Game::getInstance()->setDidShowLoading(false);
+        launch();
+        step(32);
+        ASSERT_NE(main()->getLoadingLayer(), nullptr);
+        back();
+        run(1.f);
+        back();
+        EXPECT_EQ(main()->getExitLayer(), nullptr);
+        if (saved) {
+            ASSERT_NE(main()->getPauseLayer(), nullptr) << "the saved game is still offered";
+            EXPECT_EQ(main()->getPauseLayer()->pauseTitle->getString(), "RESUME?");
+        }
+
+        run(1.2f);
+        ASSERT_EQ(main()->getLoadingLayer(), nullptr);
+        back();
+        run(1.f);
+        if (saved) {
+            EXPECT_EQ(main()->getPauseLayer(), nullptr) << "back on RESUME? resumes";
+            EXPECT_EQ(gameplay()->getScore(), 40);
+            back();
+            EXPECT_NE(main()->getExitLayer(), nullptr) << "a game not yet touched is the menu's";
+        } else {
+            EXPECT_NE(main()->getExitLayer(), nullptr);
+        }
+    }
 }
 
 TEST_F(GameApplicationTest, TheBackgroundOnlyStopsTheFrameLoopUntilAGameIsInPlay)

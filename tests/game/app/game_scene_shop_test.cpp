@@ -179,4 +179,54 @@ TEST_F(GameSceneShopTest, APurchaseInTheShopReskinsEveryBallInPlayBehindIt)
     EXPECT_EQ(main()->getCoinsCounter()->getCoinsLabel()->getString(), "0");
 }
 
+TEST_F(GameSceneShopTest, ASocialSkinIsGivenWhenTheShopClosesWithinItsSecond)
+{
+    struct Case {
+        const char* name;
+        int cell;
+        SHOP_ITEM id;
+        bool byKey;
+    };
+    const Case cases[] = {
+        {"the back button", 1, SHOP_ITEM_HEARTY, false},
+        {"the back key", 2, SHOP_ITEM_SHUTTER, true},
+    };
+    const auto manager = ShopManager::getInstance();
+    build();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openShop();
+        tapCell(c.cell);
+        run(0.5f);
+        ASSERT_FALSE(manager->is_item_purchased(c.id));
+        if (c.byKey)
+            back();
+        else
+            tapButton(shop()->getBackButton());
+        ASSERT_EQ(shopsOnScreen(), 0);
+        EXPECT_TRUE(manager->is_item_purchased(c.id));
+        EXPECT_EQ(manager->get_item_selected(SHOP_CATEGORY_BALLS), c.id);
+        // The balls behind the shop took it.
+        engine::Texture2D* skin = engine::TextureCache::getInstance().addImage(Shop::getItemImgPath(c.id));
+        ASSERT_FALSE(gameplay()->getBalls().empty());
+        for (const auto& ball : gameplay()->getBalls()) EXPECT_EQ(ball->getTexture(), skin);
+        // The second running out gives nothing twice.
+        run(1.f);
+        EXPECT_EQ(played(SOUND_SHOP_POSITIVE), 0);
+    }
+}
+
+TEST_F(GameSceneShopTest, ASocialSkinIsGivenWhenTheGameClosesWithinItsSecond)
+{
+    build();
+    openShop();
+    tapCell(1);
+    run(0.5f);
+    director()->end();
+    step();
+    ASSERT_TRUE(director()->isEnded());
+    EXPECT_TRUE(ShopManager::getInstance()->is_item_purchased(SHOP_ITEM_HEARTY));
+    EXPECT_EQ(ShopManager::getInstance()->get_item_selected(SHOP_CATEGORY_BALLS), SHOP_ITEM_HEARTY);
+}
+
 }  // namespace

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include <box2d/box2d.h>
+
 #include "engine/base/random.h"
 #include "engine/platform/open_url.h"
 #include "engine/scene/label.h"
@@ -535,6 +537,44 @@ TEST_F(MainSceneTest, ASavedGameComesBackPausedUnderResumeWithItsBallsSettlingAn
     EXPECT_FALSE(gameplay()->getState().is_started) << "it waits for the player's touch";
     startGame();
     EXPECT_TRUE(gameplay()->getState().is_started);
+}
+
+// After "RESUME?" the restored game waits for a touch; it says so with the menu's drag hint and
+// swinging finger, even when a ball still on its way scores while the field settles, and the
+// pause button comes with the touch that starts play.
+TEST_F(MainSceneTest, AResumedGameShowsTheDragHintUntilItsFirstTouchAndThenThePauseButton)
+{
+    build();
+    playTo(48);
+    run(1.f);
+    main()->pause_game_on_system_requare();
+    ASSERT_TRUE(GameSaveManager::getInstance()->game_save_available());
+
+    build();
+    tapButton(main()->getPauseLayer()->resumeButton);
+    run(1.f);
+    ASSERT_EQ(main()->getPauseLayer(), nullptr);
+    HudLayer* hud = main()->getHud();
+    // A ball that was dropping into the catcher when the game was saved lands on the turbine.
+    ASSERT_FALSE(gameplay()->getBalls().empty());
+    b2Body* falling = gameplay()->getBalls().front()->getBody();
+    falling->SetTransform(gameplay()->getTurbine()->getBody()->GetPosition(), 0.f);
+    run(0.5f);
+    ASSERT_GT(gameplay()->getScore(), 48) << "the ball scored while the field settled";
+
+    const engine::Vec2 swingFrom = hud->getFinger()->getPosition();
+    run(0.5f);
+    EXPECT_GT(hud->getHintLabel()->getOpacity(), 0);
+    EXPECT_GT(hud->getFinger()->getOpacity(), 0);
+    EXPECT_NE(hud->getFinger()->getPosition(), swingFrom) << "the finger swings";
+    EXPECT_FALSE(hud->getPauseButton()->isActive());
+    EXPECT_EQ(gameplay()->getFireLogic()->getLastShotVelocity(), engine::Vec2::ZERO) << "nothing is fired";
+
+    startGame();
+    run(0.3f);
+    EXPECT_TRUE(gameplay()->getState().is_started);
+    EXPECT_TRUE(hud->getPauseButton()->isActive());
+    EXPECT_EQ(hud->getPauseButton()->getContentSprite()->getOpacity(), 255);
 }
 
 TEST_F(MainSceneTest, GoingToTheBackgroundPausesOnlyAGameInPlay)

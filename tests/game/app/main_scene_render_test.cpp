@@ -26,6 +26,7 @@
 #include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
 #include "game/screens/game_over_layer.h"
+#include "game/screens/settings_layer.h"
 #include "game/storage/game_save_manager.h"
 #include "game/ui/sp_button.h"
 #include "tests/game/app/main_scene_fixture.h"
@@ -154,6 +155,41 @@ TEST_F(MainSceneRenderTest, TheMainSceneDrawsTheBackdropBesideTheDarkPlayfield)
     EXPECT_TRUE(prismo::test::colorNear(pixelAt(40, 480), backdrop));
     EXPECT_TRUE(prismo::test::colorNear(pixelAt(680, 480), backdrop));
     EXPECT_GT(countNear(engine::Rect(200.f, 100.f, 320.f, 60.f), panel), 100);
+}
+
+// The settings screen's back arrow stands where the menu's gear is; the gear must not show
+// through the screen's backdrop beside it, and it is back once the screen closes.
+TEST_F(MainSceneRenderTest, TheSettingsScreenHidesTheGearBesideItsBackArrow)
+{
+    GameScene* main = buildMain();
+    step(240);  // the balls have rolled off the hill beside the gear
+    SPButton* gear = main->getSettingsButton();
+    ASSERT_NE(gear, nullptr);
+    const engine::Rect gearBox = gear->getParent()->getNodeToWorldTransform().apply(gear->getBoundingBox());
+    // Pixels of the gear's box, right of `from`, brighter than the ground just right of the box.
+    const auto lit = [&](float from) {
+        const engine::Rect part(from, gearBox.getMinY(), gearBox.getMaxX() - from, gearBox.size.height);
+        const Color4B ground = pixelAt(static_cast<int>(gearBox.getMaxX()) + 6, static_cast<int>(gearBox.getMidY()));
+        int count = 0;
+        for (int y = static_cast<int>(part.getMinY()); y < static_cast<int>(part.getMaxY()); ++y)
+            for (int x = static_cast<int>(part.getMinX()); x < static_cast<int>(part.getMaxX()); ++x)
+                if (pixelAt(x, y).r > ground.r + 8) ++count;
+        return count;
+    };
+    EXPECT_GT(lit(gearBox.getMinX()), 40) << "the gear shows in the menu";
+
+    tapButton(gear);
+    step(30);
+    keepScreenshot("settings_over_menu.png");
+    ASSERT_NE(main->getSettingsLayer(), nullptr);
+    SPButton* back = main->getSettingsLayer()->getBackButton();
+    const engine::Rect backBox = back->getParent()->getNodeToWorldTransform().apply(back->getBoundingBox());
+    EXPECT_EQ(lit(std::max(backBox.getMaxX(), gearBox.getMinX())), 0) << "only the back arrow in the corner";
+
+    tapButton(back);
+    step(2);
+    EXPECT_EQ(main->getSettingsLayer(), nullptr);
+    EXPECT_GT(lit(gearBox.getMinX()), 40) << "the gear is back with the menu";
 }
 
 TEST_F(MainSceneRenderTest, ShareSavesTheCardAsSnapshotAndHandsItToTheHostWithInputOffUntilItEnds)

@@ -130,6 +130,49 @@ TEST_F(OverlayRenderTest, TheTutorialCoversTheFieldWithItsPicture)
     EXPECT_NEAR(0.65f * layer->getContainer()->getContentSize().height, picture.size.height, 0.5f);
 }
 
+// The picture teaches the four power-ups: each stands in its own cell of a two-by-two grid in the
+// lower part, its disc in the colour the field shows it in, its name in white beside it.
+TEST_F(OverlayRenderTest, TheTutorialShowsEachPowerUpWithItsName)
+{
+    TutorialLayer* layer = TutorialLayer::create();
+    scene()->addChild(layer, 160);
+    step(30);
+    const engine::Rect picture =
+        layer->getContainer()->getNodeToWorldTransform().apply(layer->tutorialPicture->getBoundingBox());
+    // Fractions of the picture from its top-left corner, as it is drawn.
+    const auto count = [&](float left, float top, float right, float bottom, auto&& matches) {
+        int n = 0;
+        for (int y = static_cast<int>(picture.getMaxY() - bottom * picture.size.height);
+             y < static_cast<int>(picture.getMaxY() - top * picture.size.height); ++y) {
+            for (int x = static_cast<int>(picture.getMinX() + left * picture.size.width);
+                 x < static_cast<int>(picture.getMinX() + right * picture.size.width); ++x) {
+                if (matches(pixelAt(x, y))) ++n;
+            }
+        }
+        return n;
+    };
+    const auto green = [](const engine::Color4B& c) { return c.g > 80 && c.g > 2 * c.r && c.g > 2 * c.b; };
+    const auto purple = [](const engine::Color4B& c) { return c.b > 80 && c.r > 60 && c.g < c.r / 2; };
+    const auto white = [](const engine::Color4B& c) { return c.r > 230 && c.g > 230 && c.b > 230; };
+    struct Cell {
+        const char* name;
+        float x, y;  // the power-up's middle
+        std::function<bool(const engine::Color4B&)> disc;
+    };
+    const Cell cells[] = {
+        {"level up", 0.09f, 0.77f, green},
+        {"clone", 0.53f, 0.77f, green},
+        {"gems", 0.09f, 0.905f, purple},
+        {"enlarge", 0.53f, 0.905f, white},
+    };
+    for (const Cell& cell : cells) {
+        SCOPED_TRACE(cell.name);
+        EXPECT_GT(count(cell.x - 0.045f, cell.y - 0.03f, cell.x + 0.045f, cell.y + 0.03f, cell.disc), 30);
+        // Its name on the line above the middle, right of the disc.
+        EXPECT_GT(count(cell.x + 0.09f, cell.y - 0.026f, cell.x + 0.35f, cell.y - 0.004f, white), 30);
+    }
+}
+
 TEST_F(OverlayRenderTest, TheQuitQuestionStandsOverANearlyBlackScreen)
 {
     ExitLayer* layer = ExitLayer::create();

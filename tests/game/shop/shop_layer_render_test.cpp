@@ -10,10 +10,13 @@
 #include "engine/io/user_default.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "game/app/space_director.h"
 #include "game/platform/native_helper.h"
+#include "game/screens/coins_ammount_sprite.h"
 #include "game/shop/shop_layer.h"
+#include "game/shop/shop_ball.h"
 #include "game/shop/shop_layer_cell.h"
 #include "game/shop/shop_manager.h"
 #include "game/ui/sp_button.h"
@@ -121,6 +124,76 @@ TEST_P(ShopLayerRenderTest, TheGridIsDrawnOnlyInsideItsRectangle)
     grid->setClippingEnabled(false);
     step(1);
     EXPECT_GT(countNotBackdrop(left) + countNotBackdrop(right), 0);
+}
+
+// "+100" on the pink video button: white letters tall enough to read on a phone, and no
+// wider than the button's right part beside its icon.
+TEST_P(ShopLayerRenderTest, TheVideoRewardReadsOnItsButton)
+{
+    step(2);
+    const Rect button = worldBox(shop->getVideoButton());
+    const Rect label = worldBox(shop->getRewardCounter()->getCoinsLabel());
+    int top = -1, bottom = -1, white = 0;
+    for (int y = static_cast<int>(button.getMinY()); y < static_cast<int>(button.getMaxY()); ++y) {
+        bool row = false;
+        for (int x = static_cast<int>(label.getMinX()); x < static_cast<int>(label.getMaxX()); ++x) {
+            const Color4B c = pixelAt(x, y);
+            if (c.r > 235 && c.g > 235 && c.b > 235) {
+                row = true;
+                ++white;
+            }
+        }
+        if (!row) continue;
+        if (bottom < 0) bottom = y;
+        top = y;
+    }
+    ASSERT_GE(top, 0) << "no white letters on the button";
+    const float tall = static_cast<float>(top - bottom + 1);
+    EXPECT_GE(tall, 0.34f * button.size.height);
+    EXPECT_GE(tall, 15.f) << "at least 15 px on the smallest screen";
+    EXPECT_GE(white, 2.f * tall) << "solid white strokes, not a thin grey blur";
+}
+
+// A cell not owned shows its lock or social icon on a clean ground: inside the icon's box the
+// pixels are those of the icon over the cell's bare ground, with nothing of the skin behind it.
+TEST_P(ShopLayerRenderTest, LockedAndSocialCellsShowOnlyTheirIcon)
+{
+    step(2);
+    SPCollectionView* grid = shop->getGrid();
+    struct Probe {
+        const char* name;
+        int index;  // in the grid, row by row
+    };
+    const Probe probes[] = {{"like", 1}, {"follow", 2}, {"locked", 3}, {"locked", 5}};
+    std::vector<std::vector<Color4B>> shown;
+    const auto iconPixels = [&](ShopLayerCell* cell) {
+        const Rect box = worldBox(cell->getLockIcon());
+        std::vector<Color4B> pixels;
+        for (int y = static_cast<int>(box.getMinY()) + 1; y < static_cast<int>(box.getMaxY()) - 1; ++y)
+            for (int x = static_cast<int>(box.getMinX()) + 1; x < static_cast<int>(box.getMaxX()) - 1; ++x)
+                pixels.push_back(pixelAt(x, y));
+        return pixels;
+    };
+    const auto cellAt = [&](const Probe& probe) {
+        return static_cast<ShopLayerCell*>(grid->getCellAt(0, probe.index));
+    };
+    for (const Probe& probe : probes) {
+        ASSERT_NE(cellAt(probe), nullptr);
+        ASSERT_TRUE(cellAt(probe)->getLockIcon()->isVisible()) << probe.name;
+        shown.push_back(iconPixels(cellAt(probe)));
+    }
+    // The same cells with their skins taken out from under the icons.
+    for (const Probe& probe : probes) cellAt(probe)->getBall()->removeFromParent();
+    step(1);
+    for (std::size_t i = 0; i < std::size(probes); ++i) {
+        SCOPED_TRACE(probes[i].name);
+        const std::vector<Color4B> bare = iconPixels(cellAt(probes[i]));
+        ASSERT_EQ(bare.size(), shown[i].size());
+        int differing = 0;
+        for (std::size_t p = 0; p < bare.size(); ++p)
+            if (!prismo::test::colorNear(shown[i][p], bare[p], 2)) ++differing;
+        EXPECT_EQ(differing, 0);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, ShopLayerRenderTest,

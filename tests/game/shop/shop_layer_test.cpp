@@ -300,10 +300,14 @@ TEST_F(ShopLayerTest, TheLastSkinInUseOpensTheGridAtItsEnd)
     open();
     EXPECT_TRUE(cell(35)->isVisible());
     EXPECT_FALSE(cell(0)->isVisible());
-    // Asked to go further than the content allows, the grid springs back to its end.
-    run(2.f);
+    // The last row cannot come up to half a cell below the top: the grid opens at its
+    // end and stays there.
     SPCollectionView* grid = shop->getGrid();
-    EXPECT_NEAR(grid->getContainer()->getPositionY(), grid->getContainer()->getContentSize().height, 0.5f);
+    const float end = grid->getContainer()->getContentSize().height;
+    EXPECT_NEAR(grid->getContainer()->getPositionY(), end, 0.5f);
+    EXPECT_NEAR(grid->getTrackingNode()->getPositionY(), end, 0.5f);
+    run(2.f);
+    EXPECT_NEAR(grid->getContainer()->getPositionY(), end, 0.5f);
 }
 
 TEST_F(ShopLayerTest, DraggingTheGridScrollsInsteadOfBuying)

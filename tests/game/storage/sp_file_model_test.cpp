@@ -211,26 +211,49 @@ TEST_F(SPFileModelTest, AFileThatCannotBeReadIsNoDamageAndIsNeverReplaced)
     }
 }
 
-TEST_F(SPFileModelTest, ANumberBeyondADoublesRangeIsSavedAsOneThatLoadsAgain)
+TEST_F(SPFileModelTest, ANumberJsonCannotHoldIsSavedAsOneThatLoadsAgain)
 {
-    // The reader makes an infinity of such a number; JSON has none, and a writer that
-    // stopped there left half a file, which the next start called damaged.
-    for (const bool enciphered : {false, true}) {
-        const std::string text =
-            R"({"coins":999999999999920041e308,"chances":[-999999999999920041e308,2.5],"name":"x"})";
-        writeFile(path("data"), enciphered ? SPEncryption::encryptString(text) : text);
-        engine::RefPtr<SPFileModel> model = open("data", enciphered);
-        ASSERT_TRUE(model->getDocument().HasMember("coins"));
-        EXPECT_TRUE(model->save());
+    // The reader makes an infinity of a number beyond a double's range (a file edited by
+    // hand), and a value the game got wrong can be an infinity or NaN. JSON has none of
+    // them, and a writer that stopped there left half a file, which the next start
+    // called damaged.
+    constexpr double kMax = std::numeric_limits<double>::max();
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        const char* name;
+        const char* inFile;  // the number as the file gives it, or none...
+        double inMemory;     // ...and then the value the document was given
+        double loaded;       // what the next load reads
+    };
+    const Case cases[] = {
+        {"a number beyond a double's range", "999999999999920041e308", 0.0, kMax},
+        {"one beyond it below zero", "-999999999999920041e308", 0.0, -kMax},
+        {"infinity", nullptr, kInfinity, kMax},
+        {"minus infinity", nullptr, -kInfinity, -kMax},
+        {"NaN", nullptr, kNaN, 0.0},
+        {"NaN with its sign bit set", nullptr, -kNaN, 0.0},
+    };
+    for (const Case& c : cases) {
+        for (const bool enciphered : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (enciphered ? ", enciphered" : ", plain"));
+            const std::string text =
+                std::string(R"({"coins":)") + (c.inFile ? c.inFile : "1") + R"(,"chances":[2.5],"name":"x"})";
+            writeFile(path("data"), enciphered ? SPEncryption::encryptString(text) : text);
+            engine::RefPtr<SPFileModel> model = open("data", enciphered);
+            ASSERT_TRUE(model->getDocument().HasMember("coins"));
+            if (!c.inFile) model->getDocument()["coins"].SetDouble(c.inMemory);
+            EXPECT_TRUE(model->save());
 
-        prismo::test::LogCapture log;
-        engine::RefPtr<SPFileModel> again = open("data", enciphered);
-        EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
-        const rapidjson::Document& document = again->getDocument();
-        ASSERT_TRUE(document.HasMember("name") && document["chances"].IsArray());
-        EXPECT_EQ(document["coins"].GetDouble(), std::numeric_limits<double>::max());
-        EXPECT_EQ(document["chances"][0].GetDouble(), -std::numeric_limits<double>::max());
-        EXPECT_EQ(document["chances"][1].GetDouble(), 2.5);
+            prismo::test::LogCapture log;
+            engine::RefPtr<SPFileModel> again = open("data", enciphered);
+            EXPECT_TRUE(log.lines().empty()) << log.lines()[0];
+            const rapidjson::Document& document = again->getDocument();
+            ASSERT_TRUE(document.HasMember("name") && document["chances"].IsArray());
+            ASSERT_TRUE(document["coins"].IsNumber());
+            EXPECT_EQ(document["coins"].GetDouble(), c.loaded);
+            EXPECT_EQ(document["chances"][0].GetDouble(), 2.5);
+        }
     }
 }
 

@@ -4,8 +4,10 @@
 
 #include <chrono>
 #include <functional>
+#include <limits>
 #include <thread>
 
+#include "game/storage/sp_timers.h"
 #include "game/storage/sp_user_default.h"
 #include "game/storage/sp_world_time_request.h"
 #include "game/storage/sp_world_time_sync_delegate.h"
@@ -108,6 +110,29 @@ TEST_F(SPWorldTimeRequestTest, TheDateHeaderGivesTheTime)
         {"a date without a time", "HTTP/1.1 200 OK\r\nDate: Sun, 06 Nov 1994\r\n", false, 0, {}},
         {"a month nobody knows", "HTTP/1.1 200 OK\r\nDate: Sun, 06 Nox 1994 08:49:37 GMT\r\n", false, 0, {}},
         {"a day that is no day", "HTTP/1.1 200 OK\r\nDate: Sun, 46 Nov 1994 08:49:37 GMT\r\n", false, 0, {}},
+        // The clock is an int: dates it cannot hold are refused, not wrapped.
+        {"the last second the clock holds",
+         "HTTP/1.1 200 OK\r\nDate: Tue, 19 Jan 2038 03:14:07 GMT\r\n",
+         true,
+         std::numeric_limits<int>::max(),
+         {"19", "1", "2038", "03:14:07"}},
+        {"one second later", "HTTP/1.1 200 OK\r\nDate: Tue, 19 Jan 2038 03:14:08 GMT\r\n", false, 0, {}},
+        {"a date that would wrap to 1994",
+         "HTTP/1.1 200 OK\r\nDate: Sat, 13 Dec 2130 15:17:53 GMT\r\n",
+         false,
+         0,
+         {}},
+        {"the first second the clock holds",
+         "HTTP/1.1 200 OK\r\nDate: Fri, 13 Dec 1901 20:45:52 GMT\r\n",
+         true,
+         std::numeric_limits<int>::min(),
+         {"13", "12", "1901", "20:45:52"}},
+        {"one second earlier", "HTTP/1.1 200 OK\r\nDate: Fri, 13 Dec 1901 20:45:51 GMT\r\n", false, 0, {}},
+        {"the second before 1970",
+         "HTTP/1.1 200 OK\r\nDate: Wed, 31 Dec 1969 23:59:59 GMT\r\n",
+         true,
+         -1,
+         {"31", "12", "1969", "23:59:59"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,6 +184,11 @@ TEST_F(SPWorldTimeTest, ASyncSetsTheClockFromTheSourcesDateAndTicksEverySecond)
     EXPECT_EQ(world()->getTime_local(), deviceNow);
     step(120);
     EXPECT_EQ(world()->get_time(), kServerTime + 3);
+
+    // In 2038 the clock stops at the last second its int holds instead of wrapping round.
+    world()->setTime(std::numeric_limits<int>::max());
+    step(60);
+    EXPECT_EQ(world()->get_time(), std::numeric_limits<int>::max());
 }
 
 TEST_F(SPWorldTimeTest, WithoutAConnectionReportedTheRequestIsStillSent)
@@ -231,31 +261,59 @@ TEST_F(SPWorldTimeTest, BackFromTheBackgroundShortAbsencesAreCountedLongOnesSync
 {
     struct Case {
         const char* name;
+        int timeBefore;
         int timeLocal;
         int away;
         bool syncs;
         int timeAfter;
     };
     const Case cases[] = {
-        {"30 s away", 1'000'000, 30, false, 5030},
-        {"1 s away", 1'000'000, 1, false, 5001},
-        {"59 s away", 1'000'000, 59, false, 5059},
-        {"60 s away", 1'000'000, 60, true, 5000},
-        {"an hour away", 1'000'000, 3600, true, 5000},
-        {"back within the second", 1'000'000, 0, true, 5000},
-        {"the device clock went back", 1'000'000, -30, true, 5000},
-        {"never ticked", 0, 30, true, 5000},
+        {"30 s away", 5000, 1'000'000, 30, false, 5030},
+        {"1 s away", 5000, 1'000'000, 1, false, 5001},
+        {"59 s away", 5000, 1'000'000, 59, false, 5059},
+        {"60 s away", 5000, 1'000'000, 60, true, 5000},
+        {"an hour away", 5000, 1'000'000, 3600, true, 5000},
+        {"back within the second", 5000, 1'000'000, 0, true, 5000},
+        {"the device clock went back", 5000, 1'000'000, -30, true, 5000},
+        {"never ticked", 5000, 0, 30, true, 5000},
+        {"a clock never set", 0, 1'000'000, 30, true, 0},
+        {"a clock at the int's end", std::numeric_limits<int>::max() - 10, 1'000'000, 30, false,
+         std::numeric_limits<int>::max()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         SPWorldTime::destroyInstance();
-        world()->setTime(5000);
+        world()->setTime(c.timeBefore);
         world()->setTime_local(c.timeLocal);
         deviceNow = 1'000'000 + c.away;
         world()->application_become_active();
         EXPECT_EQ(world()->get_time(), c.timeAfter);
         EXPECT_EQ(world()->getIsSyncing(), c.syncs);
     }
+}
+
+TEST_F(SPWorldTimeTest, AnAppThatLeftBeforeAnySyncWaitsForASourceAtTheNextLaunch)
+{
+    SPTimers::set_timer_sync_world("daily");
+    world()->application_become_not_active();
+    EXPECT_EQ(SPUserDefault::getInstance()->getIntegerForKey("world_timer_left_app", -1), 0);
+
+    // The next launch, 100 s later by the device clock: the stored world clock is no clock.
+    SPWorldTime::destroyInstance();
+    deviceNow += 100;
+    world()->init();
+    EXPECT_FALSE(world()->time_available());
+    EXPECT_EQ(world()->get_time(), 0);
+    EXPECT_TRUE(world()->getIsSyncing());
+    // So a day-long world timer cannot start on it...
+    SPTimers::start("daily");
+    EXPECT_FALSE(SPTimers::timerExist("daily"));
+
+    // ...and once the source answers it runs its whole day.
+    stepUntil([&] { return world()->time_available(); });
+    ASSERT_EQ(world()->get_time(), kServerTime);
+    SPTimers::start("daily");
+    EXPECT_EQ(SPTimers::getTimeLeft("daily", 86400), 86400);
 }
 
 TEST_F(SPWorldTimeTest, TheClockLeftInTheBackgroundCarriesOnAtTheNextLaunch)

@@ -321,6 +321,45 @@ TEST_F(CollectionViewTest, ScrollingToACellPutsItsTopEdgeTheOffsetBelowTheViewTo
     EXPECT_FLOAT_EQ(onScreen(0, 0).y + 60.f, viewTop);
 }
 
+TEST_F(CollectionViewTest, ScrollingToACellNearAnEndStopsTheContentAtItsLimit)
+{
+    struct Case {
+        const char* name;
+        SPSCROLLVIEW::DIRECTION direction;
+        int item;
+        float offset;
+        Vec2 rest;  // where the content comes to rest
+    };
+    // Vertically 30 cells of 100 x 120 fill ten rows, 1200 high in a view 360 high;
+    // horizontally 5 pages of 300 x 200 make a strip 1500 wide in a view 300 wide.
+    const Case cases[] = {
+        {"the last row, to the top", SPSCROLLVIEW::VERTICAL, 29, 0.f, Vec2(0.f, 1200.f)},
+        {"the last row, pulled further", SPSCROLLVIEW::VERTICAL, 27, -200.f, Vec2(0.f, 1200.f)},
+        {"the first row, pushed down", SPSCROLLVIEW::VERTICAL, 0, 60.f, Vec2(0.f, 360.f)},
+        {"the last page, past the left", SPSCROLLVIEW::HORIZONTAL, 4, 100.f, Vec2(-1200.f, 200.f)},
+        {"the first page, past the right", SPSCROLLVIEW::HORIZONTAL, 0, -100.f, Vec2(0.f, 200.f)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool vertical = c.direction == SPSCROLLVIEW::VERTICAL;
+        source.items = {vertical ? 30 : 5};
+        source.cellSize = vertical ? Size(100.f, 120.f) : Size(300.f, 200.f);
+        view = SPCollectionView::createWithSize(vertical ? Size(300.f, 360.f) : Size(300.f, 200.f));
+        view->setDirection(c.direction);
+        view->setPosition(270.f, 480.f);
+        view->setCollectionViewDelegate(&source);
+        scene()->addChild(view);
+        view->reloadData();
+        view->scrollToCellAt(0, c.item, c.offset, false, nullptr);
+        EXPECT_EQ(view->getTrackingNode()->getPosition(), c.rest);
+        EXPECT_EQ(view->getContainer()->getPosition(), c.rest);
+        // At its limit, the content has nothing to spring back from.
+        step(60);
+        EXPECT_EQ(view->getContainer()->getPosition(), c.rest);
+        view->removeFromParent();
+    }
+}
+
 TEST_F(CollectionViewTest, AnAnimatedDeleteSlidesTheLaterCellsIntoTheGapThenCompletes)
 {
     makeView(Size(300.f, 400.f));
