@@ -288,6 +288,9 @@ void DesktopApp::loop()
             endingFields_.emplace();
             reportFields_(*endingFields_);
         }
+        // The quit question's yes ends the run from inside the game: that is the game
+        // closing too, while its scenes are still up to hear it.
+        if (director->isEndRequested()) input_.noticeClose();
         const engine::RenderStats& stats = renderer.getFrameStats();
         report_.recordFrame(std::chrono::duration<double, std::milli>(Clock::now() - start).count(), drawn,
                             stats.drawCalls, stats.vertices);

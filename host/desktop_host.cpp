@@ -155,6 +155,8 @@ std::optional<bool> DesktopHost::callStaticBoolean(const std::string& name, cons
 
 void DesktopHost::windowWillClose()
 {
+    if (closeNoticeSent_) return;
+    closeNoticeSent_ = true;
     NativeHelper::onGameDidClose();
 }
 

@@ -58,7 +58,8 @@ public:
     std::optional<bool> callStaticBoolean(const std::string& name, const std::string& signature,
                                           const std::vector<HostArgument>& arguments) override;
 
-    // The window is closing: the game hears the host's close notice.
+    // The window is closing: the game hears the host's close notice, once, however
+    // many ways the closing is told.
     void windowWillClose();
 
     // Opens a web link (http or https only) with the URL opener, the link
@@ -101,6 +102,7 @@ private:
     bool videoLoading_ = false;
     float videoLoadElapsed_ = 0.f;
     bool videoReady_ = false;
+    bool closeNoticeSent_ = false;
     float videoElapsed_ = 0.f;
     engine::RefPtr<DesktopVideoPanel> panel_;
 

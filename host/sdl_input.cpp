@@ -444,6 +444,11 @@ void SdlInput::close()
 {
     if (recorder_ && !quit_) recorder_->quit();
     quit_ = true;
+    noticeClose();
+}
+
+void SdlInput::noticeClose()
+{
     if (closeNoticeSent_) return;
     closeNoticeSent_ = true;
     if (closeNotice_) closeNotice_();

@@ -91,6 +91,9 @@ public:
     // Runs the close notice (once) and asks the run loop to stop.
     void close();
     bool isQuitRequested() const { return quit_; }
+    // The game is closing by itself (it ended the run loop): the close notice, once,
+    // as closing the window gives it.
+    void noticeClose();
     // What the host does when the window is closed, before the program quits.
     void setCloseNotice(CloseNotice notice) { closeNotice_ = std::move(notice); }
 

@@ -6,6 +6,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "game/app/game.h"
+#include "game/app/game_over_analytics.h"
 #include "game/app/game_scene.h"
 #include "game/app/preload_screen.h"
 #include "game/app/space_director.h"
@@ -13,6 +14,7 @@
 #include "game/platform/analytics_logger.h"
 #include "game/platform/game_services_client.h"
 #include "game/platform/sound_director.h"
+#include "game/storage/game_save_manager.h"
 #include "game/storage/sp_user_default.h"
 
 void GameApplication::initGLContextAttrs()
@@ -60,6 +62,12 @@ void GameApplication::didFinishLaunchingSplashScreen()
     SpaceDirector::getInstance()->preload_spine_json_data("spine/logo/", "logo", true, true);
     GameServicesClient::getInstance()->initialize();
     AnalyticsLogger::getInstance()->initialize();
+    // A game whose continue offer was still up when the app last ended is over: it is
+    // reported now, and a saved game of it left behind is no game to resume.
+    if (GameOverAnalytics::log_held()) {
+        const std::shared_ptr<GameSaveManager> saves = GameSaveManager::getInstance();
+        if (saves->game_save_available()) saves->game_save_clear();
+    }
     AdManager::getInstance()->fetch_VideoAd(VIDEO_TYPE_NONE);
     if (SPUserDefault::getInstance()->getBoolForKey("gplayconnected", false))
         GameServicesClient::getInstance()->signIn();

@@ -1,8 +1,18 @@
 #include "game/app/game_over_analytics.h"
 
 #include <cstdio>
+#include <memory>
+
+#include "game/platform/analytics_logger.h"
+#include "game/storage/sp_user_default.h"
 
 namespace {
+
+constexpr const char* kGameOverCountKey = "send_go_count";
+constexpr const char* kFirstGameOverKey = "first_go_send";
+constexpr const char* kHeldScoreKey = "held_go_score";
+// No game is held; every score a game can end with is above it.
+constexpr int kNoneHeld = -1;
 
 std::string number(int value)
 {
@@ -47,4 +57,40 @@ std::string GameOverAnalytics::experience_bucket(int gamesOver)
     if (gamesOver < 100) return "51-100";
     if (gamesOver == 100) return "100";
     return "100+";
+}
+
+void GameOverAnalytics::log_game_over(int score)
+{
+    const std::string label = score_bucket(score);
+    const std::shared_ptr<AnalyticsLogger> analytics = AnalyticsLogger::getInstance();
+    analytics->logEvent("GAME_OVER", "SCORE", label, 0);
+    const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
+    const int count = settings->getIntegerForKey(kGameOverCountKey, 0);
+    settings->setIntegerForKey(kGameOverCountKey, count + 1);
+    if (count == 0) {
+        settings->setBoolForKey(kFirstGameOverKey, true);
+        analytics->logEvent("GAME_OVER", "FIRST_SCORE", label, 0);
+    }
+    analytics->logEvent("SCORE_BY_EXP", experience_bucket(count + 1), label, 0);
+}
+
+void GameOverAnalytics::hold(int score)
+{
+    SPUserDefault::getInstance()->setIntegerForKey(kHeldScoreKey, score < 0 ? 0 : score);
+}
+
+void GameOverAnalytics::drop_held()
+{
+    const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
+    if (settings->getIntegerForKey(kHeldScoreKey, kNoneHeld) != kNoneHeld)
+        settings->removeValue(kHeldScoreKey);
+}
+
+bool GameOverAnalytics::log_held()
+{
+    const int held = SPUserDefault::getInstance()->getIntegerForKey(kHeldScoreKey, kNoneHeld);
+    if (held == kNoneHeld) return false;
+    log_game_over(held);
+    drop_held();
+    return true;
 }

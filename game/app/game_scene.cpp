@@ -6,11 +6,13 @@
 #include "engine/input/event_dispatcher.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/touch.h"
+#include "engine/io/user_default.h"
 #include "engine/scene/director.h"
 #include "engine/scene/label.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "game/app/game.h"
+#include "game/app/game_over_analytics.h"
 #include "game/app/loading_layer.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "game/platform/ad_manager.h"
@@ -129,6 +131,9 @@ void GameScene::game_prepare()
     if (!gameplay) return;
     add_settings_button();
 
+    // Pauses keep the score as the best as the game goes; the gold is earned against
+    // the best the game started with.
+    bestAtStart = Game::getScore(0);
     if (GameSaveManager::getInstance()->game_save_available()) {
         if (hud) hud->prepare_ui_loadGame();
         gameplay->game_load_from_save();
@@ -280,8 +285,7 @@ void GameScene::gameplay_score_didchange(int score)
     char text[16];
     std::snprintf(text, sizeof text, "%i", score);
     label->setString(text);
-    const int best = Game::getScore(0);
-    if (!scoreIsGold && best > 0 && best < score) {
+    if (!scoreIsGold && bestAtStart > 0 && bestAtStart < score) {
         scoreIsGold = true;
         label->setColor(kGoldScore);
     }
@@ -295,25 +299,33 @@ void GameScene::gameplay_coin_collect(const engine::Vec2& /*position*/, double /
 void GameScene::gameplay_gameover()
 {
     if (gameOverLayer || !gameplay) return;
-    GameSaveManager::getInstance()->game_save_clear();
     if (hud) hud->hide_finger();
 
     GameplayDataModel& state = gameplay->getState();
-    if (AdManager::getInstance()->is_available_VideoAd() && !state.played_continue) {
+    const bool offer = AdManager::getInstance()->is_available_VideoAd() && !state.played_continue;
+    if (offer) {
         state.played_continue = true;
+        // Its wheel's prizes follow the best as it stood before this game.
         didSelect_gameover_continue();
-        return;
     }
 
+    // The result is on disk before the saved game goes, and before the offer is
+    // decided: an app closed or killed from here on still has the best, the
+    // leaderboard's entry and, held until the offer ends, the game's analytics.
     int best = Game::getScore(0);
     const int score = gameplay->getScore();
     if (score >= best) {
         Game::setScore(score, 0);
         best = score;
     }
+    if (offer) GameOverAnalytics::hold(score);
+    engine::UserDefault::getInstance().flush();
+    GameServicesClient::getInstance()->submitScore(kLeaderboard, best);
+    GameSaveManager::getInstance()->game_save_clear();
+    if (offer) return;
+
     if (hud) hud->animate_onGameEnd();
     show_game_over();
-    GameServicesClient::getInstance()->submitScore(kLeaderboard, best);
     sendAnalitycsOnGameOver(false);
 }
 

@@ -199,6 +199,8 @@ private:
     bool gearHiddenBySettings = false;
     CoinsAmmountSprite* coinsCounter = nullptr;
 
+    // The stored best when the scene was built, before this game stored any.
+    int bestAtStart = 0;
     // The score turned gold once it passed the old best, and stays so for the game.
     bool scoreIsGold = false;
     // Touches that began outside the strips and so belong to the platform.

@@ -35,8 +35,6 @@
 namespace {
 
 constexpr const char* kConnectedKey = "gplayconnected";
-constexpr const char* kGameOverCountKey = "send_go_count";
-constexpr const char* kFirstGameOverKey = "first_go_send";
 // The video's report waits this long before it touches the screens, so the game
 // has its sound and frame loop back when the reward shows.
 constexpr float kVideoReportDelay = 0.25f;
@@ -255,6 +253,8 @@ void GameScene::continue_timer_finished()
 void GameScene::continue_finished(Ball* ball)
 {
     if (!gameplay || !ball) return;
+    // The game goes on; its analytics come when it really ends.
+    GameOverAnalytics::drop_held();
     gameplay->add_additional_balls(ball->getBallCount(), ball->getLevel(), 1);
     gameplay->game_continue();
     runAction(engine::Sequence::create(
@@ -295,6 +295,16 @@ void GameScene::ad_video_didchange_state(WATCH_VIDEO_TYPE type, WATCH_VIDEO_STAT
         case VIDEO_STATE_INCOMPLETE:
             later([this] {
                 if (continueLayer) didSelect_continue_nothanks();
+            });
+            AdManager::getInstance()->fetch_VideoAd(VIDEO_TYPE_NONE);
+            break;
+        case VIDEO_STATE_ENDED:
+            // No reward, as a failed video; it matters only to a continue screen waiting
+            // for its video, which has no other way out. A watched report just before it
+            // (some networks say both) has started the shooting by the time this runs.
+            if (!continueLayer || !continueLayer->isWaitingForVideo()) break;
+            later([this] {
+                if (continueLayer && continueLayer->isWaitingForVideo()) didSelect_continue_nothanks();
             });
             AdManager::getInstance()->fetch_VideoAd(VIDEO_TYPE_NONE);
             break;
@@ -345,19 +355,14 @@ void GameScene::render_share_card()
 void GameScene::sendAnalitycsOnGameOver(bool leaving)
 {
     const int score = gameplay ? gameplay->getScore() : 0;
-    const std::string label = GameOverAnalytics::score_bucket(score);
-    const std::shared_ptr<AnalyticsLogger> analytics = AnalyticsLogger::getInstance();
     if (leaving) {
-        analytics->logEvent("FIRST_SESSION", "LEAVE_NO_GAMEOVER", label, 0);
+        AnalyticsLogger::getInstance()->logEvent("FIRST_SESSION", "LEAVE_NO_GAMEOVER",
+                                                 GameOverAnalytics::score_bucket(score), 0);
         return;
     }
-    analytics->logEvent("GAME_OVER", "SCORE", label, 0);
-    const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
-    const int count = settings->getIntegerForKey(kGameOverCountKey, 0);
-    settings->setIntegerForKey(kGameOverCountKey, count + 1);
-    if (count == 0) {
-        settings->setBoolForKey(kFirstGameOverKey, true);
-        analytics->logEvent("GAME_OVER", "FIRST_SCORE", label, 0);
-    }
-    analytics->logEvent("SCORE_BY_EXP", GameOverAnalytics::experience_bucket(count + 1), label, 0);
+    GameOverAnalytics::log_game_over(score);
+    // Logged before it is let go: an app killed in between reports the game twice
+    // rather than not at all.
+    GameOverAnalytics::drop_held();
+    engine::UserDefault::getInstance().flush();
 }

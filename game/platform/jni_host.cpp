@@ -91,12 +91,11 @@ JniHost::JniHost(std::string classPath)
 {
 }
 
-jint JniHost::onLoad(JavaVM* vm)
+void JniHost::onLoad(JavaVM* vm)
 {
     JniHelper::setJavaVM(vm);
     JniHelper::cacheClassLoaderOf(PRISMO_JNI_HOST_CLASS);
     NativeHelper::setHost(std::make_shared<JniHost>());
-    return JNI_VERSION_1_8;
 }
 
 template <typename Call>
@@ -180,11 +179,15 @@ void fromJava(const char* method, Body&& body) noexcept
     }
 }
 
-jint loadHook(const char* hook, JavaVM* vm) noexcept
+// `version` is what the hook answers once the bridge is set up; JNI_ERR when it failed.
+jint loadHook(const char* hook, JavaVM* vm, jint version) noexcept
 {
-    jint version = JNI_ERR;
-    fromJava(hook, [&] { version = JniHost::onLoad(vm); });
-    return version;
+    jint answer = JNI_ERR;
+    fromJava(hook, [&] {
+        JniHost::onLoad(vm);
+        answer = version;
+    });
+    return answer;
 }
 
 }  // namespace
@@ -229,15 +232,16 @@ JNIEXPORT void JNICALL PRISMO_HOST_NATIVE(nativeReturnName2)(JNIEnv* env, jclass
 // The VM calls one of these when the host loads the library "prismo": the
 // first for a shared library, the second when the library is linked into the
 // program itself. A load that fails answers JNI_ERR, and the host's
-// loadLibrary throws in Java.
+// loadLibrary throws in Java. Android's loader accepts only 1.2, 1.4 and 1.6
+// from JNI_OnLoad; a desktop JVM wants at least 1.8 from a library linked in.
 JNIEXPORT jint JNICALL JNI_OnLoad(JavaVM* vm, void*)
 {
-    return loadHook("JNI_OnLoad", vm);
+    return loadHook("JNI_OnLoad", vm, JNI_VERSION_1_6);
 }
 
 JNIEXPORT jint JNICALL JNI_OnLoad_prismo(JavaVM* vm, void*)
 {
-    return loadHook("JNI_OnLoad_prismo", vm);
+    return loadHook("JNI_OnLoad_prismo", vm, JNI_VERSION_1_8);
 }
 
 }  // extern "C"

@@ -20,7 +20,7 @@ public:
 
     // Called when the VM loads the game's library: keeps the VM and the host
     // class's loader, and makes a JniHost the native bridge's host.
-    static jint onLoad(JavaVM* vm);
+    static void onLoad(JavaVM* vm);
 
     const std::string& classPath() const { return classPath_; }
 

@@ -239,6 +239,7 @@ void ContinueLayer::animateOnExit(const std::function<void()>& /*callback*/) {}
 void ContinueLayer::didSelectPlay()
 {
     can_leave = false;
+    waiting_for_video = true;
     // Stopping the bar also drops its end, so the timer can no longer decline for
     // a player who is waiting for the video.
     timerBar->stopAllActions();
@@ -260,6 +261,7 @@ void ContinueLayer::didFinisheVideoWatch()
     loadingIcon1->setVisible(false);
     loadingIcon2->setVisible(false);
     loadingLabel->setVisible(false);
+    waiting_for_video = false;
     shooting_enabled = true;
 
     for (engine::Node* node : std::initializer_list<engine::Node*>{

@@ -68,6 +68,8 @@ public:
     // Null until shooting starts.
     engine::Label* getShootHint() const { return shootHint; }
     bool isShootingEnabled() const { return shooting_enabled; }
+    // The offer was taken and its video has not been reported watched.
+    bool isWaitingForVideo() const { return waiting_for_video; }
     bool isShot() const { return shot; }
     bool isHit() const { return hit; }
 
@@ -100,6 +102,7 @@ private:
     std::vector<Ball*> balls;
 
     bool can_leave = false;
+    bool waiting_for_video = false;
     bool shooting_enabled = false;
     bool shot = false;
     bool hit = false;

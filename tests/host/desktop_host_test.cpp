@@ -339,14 +339,16 @@ TEST_F(DesktopHostTest, OnlyWebLinksReachTheOpener)
     EXPECT_EQ(log.count("could not run"), 1);
 }
 
-TEST_F(DesktopHostTest, ClosingTheWindowOrTheGameSendsTheCloseNotice)
+TEST_F(DesktopHostTest, ClosingTheWindowOrTheGameSendsTheCloseNoticeOnce)
 {
     start();
     host->windowWillClose();
     EXPECT_EQ(closeNotices, 1);
     EXPECT_FALSE(director()->isEndRequested());
+    // The game closes once, however many ways it is told.
+    host->windowWillClose();
     PlatformManager::android_close_game();
-    EXPECT_EQ(closeNotices, 2);
+    EXPECT_EQ(closeNotices, 1);
     EXPECT_TRUE(director()->isEndRequested());
 }
 

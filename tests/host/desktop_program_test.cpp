@@ -16,6 +16,7 @@
 #include "game/storage/game_save_manager.h"
 #include "tests/host/desktop_program_run.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
@@ -140,4 +141,27 @@ TEST_F(DesktopProgramTest, ClosingTheWindowKeepsTheGameForTheNextStartUnderResum
     ASSERT_EQ(status, 0);
     EXPECT_STREQ(next["screen"].GetString(), "paused");
     EXPECT_GT(next["score"].GetInt(), 0);
+}
+
+TEST_F(DesktopProgramTest, TheQuitQuestionsYesGivesTheCloseNoticeAsClosingTheWindowDoes)
+{
+    struct Case {
+        const char* how;
+        std::string script;
+    };
+    const Case cases[] = {
+        {"closing the window", "200 key back\n240 quit\n"},
+        {"the quit question's yes", std::string("200 key back\n240 tap ") + kQuitYes + "\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        std::filesystem::remove_all(dir.str() + "data");
+        // The first start on this machine: the close notice sends the first session's leave event.
+        const rapidjson::Document end = run({"--frames", "1000", "--seed", "1"}, c.script);
+        ASSERT_EQ(status, 0);
+        EXPECT_LT(end["frames"].GetUint64(), 250u);
+        EXPECT_EQ(prismo::test::linesHolding(dir.str() + "data/analytics.jsonl",
+                                             {"\"FIRST_SESSION\"", "\"LEAVE_NO_GAMEOVER\""}),
+                  1);
+    }
 }

@@ -19,6 +19,7 @@
 #include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
 #include "game/storage/game_save_manager.h"
+#include "game/ui/sp_button.h"
 #include "host/desktop_analytics_logger.h"
 #include "host/desktop_game_services.h"
 
@@ -89,6 +90,21 @@ bool GameRunFixture::untilMenu(int limit)
         step();
     }
     return false;
+}
+
+void GameRunFixture::tapAt(const engine::Vec2& world)
+{
+    const engine::Vec2 pixel = director()->getOpenGLView()->convertWorldToFramePixels(world);
+    input.touchDown(SdlInput::kMouseTouchId, pixel);
+    input.touchUp(SdlInput::kMouseTouchId, pixel);
+    step();
+}
+
+void GameRunFixture::tapButton(const SPButton* button)
+{
+    ASSERT_NE(button, nullptr);
+    const engine::Rect box = button->getBoundingBox();
+    tapAt(button->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY())));
 }
 
 GameScene* GameRunFixture::main()

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/geometry.h"
 #include "game/app/game_application.h"
 #include "host/desktop_host.h"
 #include "host/sdl_input.h"
@@ -11,6 +12,7 @@
 
 class GameScene;
 class Gameplayb2d;
+class SPButton;
 
 namespace prismo::test {
 
@@ -32,6 +34,11 @@ protected:
 
     static GameScene* main();
     static Gameplayb2d* gameplay();
+
+    // A tap at a point of the world through the host's input path, then a frame.
+    void tapAt(const engine::Vec2& world);
+    // A tap on a button's middle; fails the test when there is no button.
+    void tapButton(const SPButton* button);
 
     TempDir dir;
     SdlInput input;

@@ -90,18 +90,6 @@ protected:
         EXPECT_EQ(log.count("invalida data"), 0) << run;
     }
 
-    void tapButton(SPButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        const engine::Rect box = button->getBoundingBox();
-        const engine::Vec2 world =
-            button->getParent()->convertToWorldSpace(engine::Vec2(box.getMidX(), box.getMidY()));
-        const engine::Vec2 pixel = director()->getOpenGLView()->convertWorldToFramePixels(world);
-        input.touchDown(SdlInput::kMouseTouchId, pixel);
-        input.touchUp(SdlInput::kMouseTouchId, pixel);
-        step();
-    }
-
     AutoplayPlayer player{input};
     int lastLaunches = 0;
 };

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "engine/input/event_dispatcher.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/app/game_scene.h"
@@ -17,22 +16,8 @@
 
 namespace {
 
-using Phase = engine::EventDispatcher::TouchPhase;
-
 class PlayedScreensTest : public prismo::test::GameRunFixture {
 protected:
-    void tapAt(const engine::Vec2& at)
-    {
-        director()->getEventDispatcher()->queueTouch(Phase::BEGAN, 0, at);
-        step();
-        director()->getEventDispatcher()->queueTouch(Phase::ENDED, 0, at);
-        step();
-    }
-    void tapButton(const SPButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        tapAt(button->getParent()->convertToWorldSpace(button->getPosition()));
-    }
     // From the menu into a game and onto its pause screen.
     void playAndPause()
     {

@@ -14,40 +14,18 @@
 #include "game/platform/native_helper.h"
 #include "game/platform/platform_manager.h"
 #include "prismo_jni_config.h"
+#include "tests/jni/test_vm.h"
 #include "tests/support/log_capture.h"
 
 using engine::JniHelper;
 
 namespace {
 
-// One VM per process; ctest runs every test in a process of its own, and a
-// whole run of the program shares the one VM.
-JNIEnv* startVm()
-{
-    static JNIEnv* env = nullptr;
-    if (env) return env;
-    std::string classPath = std::string("-Djava.class.path=") + PRISMO_JAVA_HOST_CLASSES;
-    std::string reduceSignals = "-Xrs";
-    JavaVMOption options[2];
-    options[0].optionString = classPath.data();
-    options[0].extraInfo = nullptr;
-    options[1].optionString = reduceSignals.data();
-    options[1].extraInfo = nullptr;
-    JavaVMInitArgs args{};
-    args.version = JNI_VERSION_10;
-    args.nOptions = 2;
-    args.options = options;
-    args.ignoreUnrecognized = JNI_FALSE;
-    JavaVM* vm = nullptr;
-    if (JNI_CreateJavaVM(&vm, reinterpret_cast<void**>(&env), &args) != JNI_OK) env = nullptr;
-    return env;
-}
-
 class JniHostTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        env = startVm();
+        env = prismo::test::startTestVm();
         ASSERT_NE(env, nullptr) << "could not start the JVM";
         host = env->FindClass(PRISMO_JNI_HOST_CLASS);
         ASSERT_NE(host, nullptr) << "host class missing from " << PRISMO_JAVA_HOST_CLASSES;

@@ -1,17 +1,8 @@
 #include "tests/program/program_support.h"
 
-#include <fstream>
-#include <sstream>
+#include "tests/support/text_file.h"
 
 namespace prismo::test {
-
-std::string readText(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 rapidjson::Document readReport(const std::filesystem::path& file)
 {

@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/text_file.h"
+
 namespace prismo::test {
 
-// The whole of a text file; empty when it cannot be read.
-std::string readText(const std::filesystem::path& file);
 // A report the program wrote, parsed; an object with no members when it is not there.
 rapidjson::Document readReport(const std::filesystem::path& file);
 // The width and height a PNG file's header gives, or (0, 0).

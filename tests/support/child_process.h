@@ -17,4 +17,10 @@ struct ChildResult {
 // shell between, standard input from /dev/null, and waits for it.
 ChildResult runProgram(const std::vector<std::string>& argv);
 
+// Starts a program as runProgram does, its output going to /dev/null, and does not
+// wait: the child's process id, or -1 when it could not be started.
+int startProgram(const std::vector<std::string>& argv);
+// Waits for a program startProgram started; its status as ChildResult gives it.
+int waitForProgram(int pid);
+
 }  // namespace prismo::test

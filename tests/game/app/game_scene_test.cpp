@@ -159,6 +159,43 @@ TEST_F(MainSceneTest, TheFirstGameEverNeverTurnsGoldAndItsGameOverStoresEvenAZer
     EXPECT_EQ(services->submitted[0].score, 0);
 }
 
+// A pause keeps the score as the best so far; the label still measures the game
+// against the best it started with.
+TEST_F(MainSceneTest, APauseLeavesTheGoldToTheBestTheGameStartedWith)
+{
+    struct Case {
+        const char* name;
+        int best;
+        int scoreAtPause;
+        int scoreAfter;
+        bool gold;
+    };
+    const Case cases[] = {
+        {"the first game ever", 0, 40, 41, false},
+        {"a game under an older best", 100, 40, 101, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameSaveManager::getInstance()->game_save_clear();
+        Game::setScore(c.best, 0);
+        build();
+        playTo(c.scoreAtPause);
+        main()->gameplay_score_didchange(c.scoreAtPause);
+        engine::Label* label = main()->getHud()->getScoreLabel();
+        const engine::Color3B white = label->getColor();
+        tapButton(main()->getHud()->getPauseButton());
+        ASSERT_NE(main()->getPauseLayer(), nullptr);
+        EXPECT_EQ(Game::getScore(0), std::max(c.best, c.scoreAtPause));
+        run(0.2f);
+        tapButton(main()->getPauseLayer()->resumeButton);
+        run(1.f);
+        ASSERT_FALSE(gameplay()->getState().is_paused);
+        gameplay()->setScore(c.scoreAfter);
+        main()->gameplay_score_didchange(c.scoreAfter);
+        EXPECT_EQ(label->getColor(), (c.gold ? engine::Color3B{254, 221, 51} : white));
+    }
+}
+
 TEST_F(MainSceneTest, TheFingerHintGoesAtTheFirstScore)
 {
     build();
@@ -263,8 +300,11 @@ TEST_F(MainSceneTest, AContinueIsOfferedOncePerGame)
     loseGame();
     ASSERT_NE(main()->getContinueLayer(), nullptr);
     EXPECT_EQ(main()->getGameOverLayer(), nullptr);
-    EXPECT_TRUE(events().empty()) << "the offer sends nothing yet";
-    EXPECT_EQ(services->submitted.size(), 0u);
+    EXPECT_TRUE(events().empty()) << "the game is not over until the offer is decided";
+    // The best is kept at once, whatever becomes of the offer.
+    EXPECT_EQ(Game::getScore(0), 60);
+    ASSERT_EQ(services->submitted.size(), 1u);
+    EXPECT_EQ(services->submitted[0].score, 60);
 
     const std::size_t balls = gameplay()->getBalls().size();
     takeContinue();
@@ -290,6 +330,22 @@ TEST_F(MainSceneTest, AContinueIsOfferedOncePerGame)
     playTo(10);
     loseGame();
     EXPECT_NE(main()->getContinueLayer(), nullptr);
+}
+
+// The best is kept when the last ball is lost, but the wheel is the one the player's
+// earlier games earned.
+TEST_F(MainSceneTest, TheOffersPrizesFollowTheBestFromBeforeTheGame)
+{
+    Game::setScore(100, 0);
+    videoReady(true);
+    build();
+    playTo(600);
+    loseGame();
+    ContinueLayer* offer = main()->getContinueLayer();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(Game::getScore(0), 600);
+    ASSERT_EQ(offer->getBalls().size(), 8u);
+    EXPECT_EQ(offer->getBalls()[7]->getLevel(), 2) << "the rarest prize of a best under 200";
 }
 
 TEST_F(MainSceneTest, DecliningTheContinueInAnyWayShowsTheGameOverWithTheSameScore)
