@@ -4,11 +4,13 @@
 #include <SDL_image.h>
 
 #include <cstring>
+#include <optional>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "engine/render/image_header.h"
 
 namespace engine {
 
@@ -45,7 +47,7 @@ bool Image::initWithImageFile(const std::string& filename)
         log("Image: cannot find or read \"%s\"", filename.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size())) {
+    if (!decode(bytes.data(), bytes.size(), false)) {
         log("Image: \"%s\" is not a picture we can read: %s", filename.c_str(), SDL_GetError());
         return false;
     }
@@ -54,7 +56,26 @@ bool Image::initWithImageFile(const std::string& filename)
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
 {
+    return decode(data, size, true);
+}
+
+bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
+{
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
+    // Decoders allocate what the header asks for before they read a pixel: a few bytes of
+    // header could otherwise ask for gigabytes. Formats whose size we cannot read first
+    // are not decoded at all.
+    const std::optional<DeclaredImageSize> declared = readDeclaredImageSize(data, size);
+    if (!declared) {
+        SDL_SetError("not a PNG, JPEG, GIF, BMP or WebP picture");
+        return false;
+    }
+    if (std::uint64_t{declared->width} * declared->height > kMaxPixels) {
+        SDL_SetError("the picture is %u x %u pixels, more than the %llu we decode", declared->width,
+                     declared->height, static_cast<unsigned long long>(kMaxPixels));
+        if (logRefusal) log("Image: %s", SDL_GetError());
+        return false;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
     if (!loaded) return false;

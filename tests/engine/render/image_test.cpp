@@ -9,6 +9,7 @@
 #include "engine/io/file_utils.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zeros.h"
 
 namespace {
 
@@ -90,6 +91,31 @@ TEST_F(ImageTest, MissingOrDamagedFilesFailWithOneLineNamingThem)
         EXPECT_TRUE(image->isEmpty());
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.count(name), 1);
+    }
+}
+
+TEST_F(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedWithOneLineSayingSo)
+{
+    struct Case {
+        std::uint32_t width, height;
+        bool decoded;
+    };
+    // 4096 x 4096 is the limit; 5000 x 5000 decodes well, it is only too large.
+    for (const Case& c : {Case{300, 200, true}, Case{5000, 5000, false}, Case{20000, 1000, false}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string png = prismo::test::blackPng(c.width, c.height);
+        prismo::test::LogCapture log;
+        Image* image = Image::create();
+        EXPECT_EQ(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), c.decoded);
+        if (c.decoded) {
+            EXPECT_EQ(image->getWidth(), 300);
+            EXPECT_EQ(image->getPixel(299, 199), Color4B(0, 0, 0, 255));
+            EXPECT_TRUE(log.lines().empty());
+        } else {
+            EXPECT_TRUE(image->isEmpty());
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.count(std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels"), 1);
+        }
     }
 }
 

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+
+namespace engine {
+
+// A picture's size as its header declares it, before anything is decoded.
+struct DeclaredImageSize {
+    std::uint32_t width = 0;
+    std::uint32_t height = 0;
+};
+
+// Reads the declared size of a PNG, JPEG, GIF, BMP or WebP picture from its first bytes;
+// nothing for any other data or a header cut short. A GIF's size is the larger of its
+// screen and its first frame, which is what gets decoded.
+std::optional<DeclaredImageSize> readDeclaredImageSize(const std::uint8_t* data, std::size_t size);
+
+}  // namespace engine
