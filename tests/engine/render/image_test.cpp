@@ -119,6 +119,34 @@ TEST_F(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedWithOneLineSayingSo)
     }
 }
 
+TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Color4B orange(255, 128, 0, 255);
+    for (const Case& c : {Case{"tiny.png", 3, 2}, Case{"tiny.jpg", 3, 2}, Case{"tiny.gif", 1, 1},
+                          Case{"tiny.bmp", 2, 2}, Case{"declares_too_much.png", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Image* image = Image::create();
+        const bool decoded = image->initWithImageFile(std::string(PRISMO_TEST_FIXTURES "/pictures/") + c.name);
+        EXPECT_EQ(decoded, c.width > 0);
+        EXPECT_EQ(image->getWidth(), c.width);
+        EXPECT_EQ(image->getHeight(), c.height);
+        if (!decoded) continue;
+        const Color4B corner = image->getPixel(c.width - 1, c.height - 1);
+        // The JPEG's colour is only near the one it was made with.
+        EXPECT_NEAR(corner.r, orange.r, 6);
+        EXPECT_NEAR(corner.g, orange.g, 6);
+        EXPECT_NEAR(corner.b, orange.b, 6);
+    }
+    // A portable pixmap is a picture SDL_image reads, but its size is not checked first.
+    const std::string pixmap = std::string("P6\n1 1\n255\n") + "\xFF\x80\x00";
+    Image* image = Image::create();
+    EXPECT_FALSE(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(pixmap.data()), pixmap.size()));
+}
+
 TEST_F(ImageTest, RawDataOfTheWrongSizeIsRefused)
 {
     Image* image = Image::create();
