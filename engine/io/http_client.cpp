@@ -296,7 +296,8 @@ struct HttpClient::Worker {
         result.code = 0;
         if (transfer.overLimit) {
             result.data = std::vector<char>();
-            result.error = "the reply is larger than the limit of " + std::to_string(transfer.job.maxBody) + " bytes";
+            result.error =
+                "the reply is larger than the limit of " + std::to_string(transfer.job.maxBody) + " bytes";
             return;
         }
         result.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);

@@ -4,8 +4,8 @@
 #include <SDL_image.h>
 
 #include <cstring>
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/base/log.h"

@@ -91,7 +91,8 @@ Size jpeg(const HeaderBytes& bytes)
             continue;
         }
         if (marker == 0xDA || marker == 0xD9) return std::nullopt;  // the picture data, with no frame yet
-        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        const bool frame =
+            marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (!bytes.has(at + 5, 4)) return std::nullopt;
             return DeclaredImageSize{bytes.be16(at + 7), bytes.be16(at + 5)};

@@ -15,7 +15,8 @@ std::string deflatedZeros(std::size_t bytes, bool gzip)
 {
     z_stream stream{};
     // 15 bits of window; 16 more ask for the gzip wrapper.
-    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, gzip ? 15 + 16 : 15, 9, Z_DEFAULT_STRATEGY) !=
+        Z_OK)
         std::abort();
     const std::vector<unsigned char> zeros(std::size_t{1} << 20, 0);
     std::vector<unsigned char> chunk(std::size_t{1} << 16);
@@ -49,8 +50,8 @@ void appendChunk(std::string& out, const char* type, const std::string& data)
     appendBigEndian(out, static_cast<std::uint32_t>(data.size()));
     const std::string typed = std::string(type, 4) + data;
     out += typed;
-    appendBigEndian(out, static_cast<std::uint32_t>(
-                             crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()))));
+    appendBigEndian(out, static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(typed.data()),
+                                                          static_cast<uInt>(typed.size()))));
 }
 
 }  // namespace

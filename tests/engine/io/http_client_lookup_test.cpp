@@ -1,12 +1,11 @@
 #include <arpa/inet.h>
+#include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <cerrno>
 #include <chrono>
@@ -86,8 +85,8 @@ int destroyWhileALookupHangs()
     SilentNameServer server;
     if (!server.listening()) return cannotArrange("no UDP port 53 on the loopback");
     prismo::test::TempDir dir;
-    std::ofstream(dir.path() / "resolv.conf") << "nameserver " << server.address()
-                                              << "\noptions timeout:5 attempts:1\n";
+    std::ofstream(dir.path() / "resolv.conf")
+        << "nameserver " << server.address() << "\noptions timeout:5 attempts:1\n";
     std::ofstream(dir.path() / "nsswitch.conf") << "hosts: dns\n";
     if (::unshare(CLONE_NEWNS) != 0)
         return cannotArrange(std::string("no mount namespace: ") + std::strerror(errno));
@@ -108,7 +107,8 @@ int destroyWhileALookupHangs()
     }
     const auto start = std::chrono::steady_clock::now();
     engine::HttpClient::destroyInstance();
-    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    const auto took =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     std::printf("destroying the client took %lld ms\n", static_cast<long long>(took.count()));
     return took < 1s ? 0 : 1;
 }

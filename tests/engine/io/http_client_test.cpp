@@ -9,8 +9,8 @@
 #include <thread>
 
 #include "tests/support/director_fixture.h"
-#include "tests/support/zeros.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/zeros.h"
 
 namespace {
 
@@ -153,7 +153,7 @@ TEST_F(HttpClientTest, RepliesCarryStatusHeadersAndBody)
     EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0u);
 }
 
-TEST_F(HttpClientTest, ARepliesBodyIsBoundedAfterDecompressionAndAnOversizedOneFailsSayingSo)
+TEST_F(HttpClientTest, AReplyBodyIsBoundedAfterDecompressionAndAnOversizedOneFailsSayingSo)
 {
     struct Case {
         const char* name;
@@ -163,7 +163,8 @@ TEST_F(HttpClientTest, ARepliesBodyIsBoundedAfterDecompressionAndAnOversizedOneF
         std::size_t bodySize;
     };
     const Case cases[] = {
-        {"512 MiB under the default limit of 16", "/huge", HttpRequest::kDefaultMaxResponseSize, false, 0},
+        {"a body of 512 MiB against the default limit of 16", "/huge", HttpRequest::kDefaultMaxResponseSize,
+         false, 0},
         {"a gzip reply that inflates to 64 MiB", "/bomb", HttpRequest::kDefaultMaxResponseSize, false, 0},
         {"a gzip reply that inflates to 1 MiB", "/gzip", HttpRequest::kDefaultMaxResponseSize, true, kMiB},
         {"a limit of the request's own: just enough", "/kilo", 1000, true, 1000},
@@ -181,7 +182,8 @@ TEST_F(HttpClientTest, ARepliesBodyIsBoundedAfterDecompressionAndAnOversizedOneF
             EXPECT_TRUE(heard->error.empty()) << heard->error;
         } else {
             EXPECT_EQ(heard->code, 0);
-            EXPECT_EQ(heard->error, "the reply is larger than the limit of " + std::to_string(c.limit) + " bytes");
+            EXPECT_EQ(heard->error,
+                      "the reply is larger than the limit of " + std::to_string(c.limit) + " bytes");
         }
     }
 }

@@ -14,7 +14,8 @@ using engine::readDeclaredImageSize;
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> declared(const std::string& bytes)
 {
-    const auto size = readDeclaredImageSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto size =
+        readDeclaredImageSize(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
     if (!size) return std::nullopt;
     return std::pair{size->width, size->height};
 }
@@ -55,24 +56,31 @@ TEST(ImageHeaderTest, EachFormatDeclaresItsSizeBeforeItsPixels)
          gifScreen + bytes({0x80, 0, 0}) + std::string(6, '\0') + bytes({0x21, 0xF9, 4, 0, 0, 0, 0, 0}) +
              bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0x08, 0x00, 0}),
          Size{65535, 240}},
-        {"bmp, rows from the bottom", "BM" + std::string(12, '\0') + bytes({40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0x10, 0x27, 0, 0}),
+        {"bmp, rows from the bottom",
+         "BM" + std::string(12, '\0') + bytes({40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0x10, 0x27, 0, 0}),
          Size{20000, 10000}},
-        {"bmp, rows from the top", "BM" + std::string(12, '\0') + bytes({40, 0, 0, 0, 0x20, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}),
+        {"bmp, rows from the top",
+         "BM" + std::string(12, '\0') + bytes({40, 0, 0, 0, 0x20, 0, 0, 0, 0xF0, 0xFF, 0xFF, 0xFF}),
          Size{32, 16}},
         {"bmp with the oldest header", "BM" + std::string(12, '\0') + bytes({12, 0, 0, 0, 0x20, 0, 0x10, 0}),
          Size{32, 16}},
         {"jpeg: the frame after other segments",
-         bytes({0xFF, 0xD8, 0xFF, 0xE0, 0, 4, 0, 0, 0xFF, 0xFF, 0xC0, 0, 11, 8, 0xEA, 0x60, 0xEA, 0x61, 1, 1, 0x11, 0}),
+         bytes({0xFF, 0xD8, 0xFF, 0xE0, 0,    4,    0,    0, 0xFF, 0xFF, 0xC0,
+                0,    11,   8,    0xEA, 0x60, 0xEA, 0x61, 1, 1,    0x11, 0}),
          Size{60001, 60000}},
-        {"jpeg: the picture data before any frame", bytes({0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0, 0}), std::nullopt},
-        {"webp, lossy", "RIFF" + std::string(4, '\0') + "WEBPVP8 " + std::string(4, '\0') +
-                            bytes({0, 0, 0, 0x9D, 0x01, 0x2A, 0x00, 0x3F, 0xFF, 0x3F}),
+        {"jpeg: the picture data before any frame", bytes({0xFF, 0xD8, 0xFF, 0xDA, 0, 2, 0, 0}),
+         std::nullopt},
+        {"webp, lossy",
+         "RIFF" + std::string(4, '\0') + "WEBPVP8 " + std::string(4, '\0') +
+             bytes({0, 0, 0, 0x9D, 0x01, 0x2A, 0x00, 0x3F, 0xFF, 0x3F}),
          Size{16128, 16383}},
-        {"webp, lossless", "RIFF" + std::string(4, '\0') + "WEBPVP8L" + std::string(4, '\0') +
-                               bytes({0x2F, 0x3F, 0xC0, 0x0F, 0x00}),
+        {"webp, lossless",
+         "RIFF" + std::string(4, '\0') + "WEBPVP8L" + std::string(4, '\0') +
+             bytes({0x2F, 0x3F, 0xC0, 0x0F, 0x00}),
          Size{64, 64}},
-        {"webp, extended", "RIFF" + std::string(4, '\0') + "WEBPVP8X" + std::string(8, '\0') +
-                               bytes({0xFF, 0xFF, 0x00, 0x0F, 0x00, 0x00}),
+        {"webp, extended",
+         "RIFF" + std::string(4, '\0') + "WEBPVP8X" + std::string(8, '\0') +
+             bytes({0xFF, 0xFF, 0x00, 0x0F, 0x00, 0x00}),
          Size{65536, 16}},
         {"a png cut short in its header", prismo::test::blackPng(300, 200).substr(0, 20), std::nullopt},
         {"a format we do not read", "P6\n3 2\n255\n", std::nullopt},

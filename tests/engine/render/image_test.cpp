@@ -106,7 +106,8 @@ TEST_F(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedWithOneLineSayingSo)
         const std::string png = prismo::test::blackPng(c.width, c.height);
         prismo::test::LogCapture log;
         Image* image = Image::create();
-        EXPECT_EQ(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()), c.decoded);
+        EXPECT_EQ(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()),
+                  c.decoded);
         if (c.decoded) {
             EXPECT_EQ(image->getWidth(), 300);
             EXPECT_EQ(image->getPixel(299, 199), Color4B(0, 0, 0, 255));
@@ -130,7 +131,8 @@ TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
                           Case{"tiny.bmp", 2, 2}, Case{"declares_too_much.png", 0, 0}}) {
         SCOPED_TRACE(c.name);
         Image* image = Image::create();
-        const bool decoded = image->initWithImageFile(std::string(PRISMO_TEST_FIXTURES "/pictures/") + c.name);
+        const bool decoded =
+            image->initWithImageFile(std::string(PRISMO_TEST_FIXTURES "/pictures/") + c.name);
         EXPECT_EQ(decoded, c.width > 0);
         EXPECT_EQ(image->getWidth(), c.width);
         EXPECT_EQ(image->getHeight(), c.height);
@@ -144,7 +146,8 @@ TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
     // A portable pixmap is a picture SDL_image reads, but its size is not checked first.
     const std::string pixmap = std::string("P6\n1 1\n255\n") + "\xFF\x80\x00";
     Image* image = Image::create();
-    EXPECT_FALSE(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(pixmap.data()), pixmap.size()));
+    EXPECT_FALSE(
+        image->initWithImageData(reinterpret_cast<const std::uint8_t*>(pixmap.data()), pixmap.size()));
 }
 
 TEST_F(ImageTest, RawDataOfTheWrongSizeIsRefused)
