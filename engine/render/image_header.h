@@ -13,8 +13,8 @@ struct DeclaredImageSize {
 };
 
 // Reads the declared size of a PNG, JPEG, GIF, BMP or WebP picture from its first bytes;
-// nothing for any other data or a header cut short. A GIF's size is the larger of its
-// screen and its first frame, which is what gets decoded.
+// nothing for any other data or a header cut short. A GIF's size is the largest of its
+// screen and its frames.
 std::optional<DeclaredImageSize> readDeclaredImageSize(const std::uint8_t* data, std::size_t size);
 
 }  // namespace engine
