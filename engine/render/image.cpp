@@ -64,10 +64,11 @@ bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
     // Decoders allocate what the header asks for before they read a pixel: a few bytes of
     // header could otherwise ask for gigabytes. Formats whose size we cannot read first
-    // are not decoded at all.
+    // are not decoded at all; nor is GIF, whose decoder goes looking for frames in what
+    // follows a frame it skips, and frees memory it does not own on some damaged files.
     const std::optional<DeclaredImageSize> declared = readDeclaredImageSize(data, size);
     if (!declared) {
-        SDL_SetError("not a PNG, JPEG, GIF, BMP or WebP picture");
+        SDL_SetError("not a PNG, JPEG, BMP or WebP picture");
         return false;
     }
     if (std::uint64_t{declared->width} * declared->height > kMaxPixels) {

@@ -20,8 +20,8 @@ public:
 
     static Image* create();
 
-    // A PNG, JPEG, GIF, BMP or WebP picture by resource name or path; false and one log
-    // line naming the file when it is missing or unreadable.
+    // A PNG, JPEG, BMP or WebP picture by resource name or path; false and one log line
+    // naming the file when it is missing or unreadable.
     bool initWithImageFile(const std::string& filename);
     // The same from bytes in memory. A picture whose header declares more than kMaxPixels
     // is refused (with one log line) before anything is decoded.

@@ -1,6 +1,5 @@
 #include "engine/render/image_header.h"
 
-#include <algorithm>
 #include <cstring>
 
 namespace engine {
@@ -37,45 +36,6 @@ Size png(const HeaderBytes& bytes)
     if (!bytes.startsWith(0, "\x89PNG\r\n\x1a\n") || !bytes.startsWith(12, "IHDR") || !bytes.has(16, 8))
         return std::nullopt;
     return DeclaredImageSize{bytes.be32(16), bytes.be32(20)};
-}
-
-// Past a run of sized blocks ended by an empty one, from `at`.
-std::size_t afterBlocks(const HeaderBytes& bytes, std::size_t at)
-{
-    while (bytes.has(at, 1) && bytes.byte(at) != 0) at += 1 + bytes.byte(at);
-    return at + 1;
-}
-
-// The colour table a GIF's flags byte announces.
-std::size_t colourTableBytes(std::uint32_t flags)
-{
-    return (flags & 0x80) ? std::size_t{3} << ((flags & 0x07) + 1) : 0;
-}
-
-Size gif(const HeaderBytes& bytes)
-{
-    if (!(bytes.startsWith(0, "GIF87a") || bytes.startsWith(0, "GIF89a")) || !bytes.has(6, 7))
-        return std::nullopt;
-    DeclaredImageSize size{bytes.le16(6), bytes.le16(8)};
-    // The decoder skips a frame it cannot start (one of no size, or a code size it does not
-    // take) and then hunts through the bytes after it for anything that looks like the next
-    // frame. Only a picture made of well-formed blocks is taken, and every frame counts.
-    std::size_t at = 13 + colourTableBytes(bytes.byte(10));
-    for (;;) {
-        if (!bytes.has(at, 1) || bytes.byte(at) == 0x3B) return size;  // cut short, or the end
-        if (bytes.byte(at) == 0x21) {                                  // an extension
-            at = afterBlocks(bytes, at + 2);
-            continue;
-        }
-        if (bytes.byte(at) != 0x2C || !bytes.has(at, 10)) return std::nullopt;
-        const std::uint32_t width = bytes.le16(at + 5), height = bytes.le16(at + 7);
-        const std::size_t pixels = at + 10 + colourTableBytes(bytes.byte(at + 9));
-        const std::uint32_t codeSize = bytes.byte(pixels);
-        if (width == 0 || height == 0 || codeSize < 1 || codeSize > 11) return std::nullopt;
-        size.width = std::max(size.width, width);
-        size.height = std::max(size.height, height);
-        at = afterBlocks(bytes, pixels + 1);
-    }
 }
 
 Size bmp(const HeaderBytes& bytes)
@@ -147,7 +107,7 @@ Size webp(const HeaderBytes& bytes)
 std::optional<DeclaredImageSize> readDeclaredImageSize(const std::uint8_t* data, std::size_t size)
 {
     const HeaderBytes bytes(data, size);
-    for (Size (*reader)(const HeaderBytes&) : {png, jpeg, gif, bmp, webp})
+    for (Size (*reader)(const HeaderBytes&) : {png, jpeg, bmp, webp})
         if (Size found = reader(bytes)) return found;
     return std::nullopt;
 }

@@ -12,9 +12,8 @@ struct DeclaredImageSize {
     std::uint32_t height = 0;
 };
 
-// Reads the declared size of a PNG, JPEG, GIF, BMP or WebP picture from its first bytes;
-// nothing for any other data or a header cut short. A GIF's size is the largest of its
-// screen and its frames.
+// Reads the declared size of a PNG, JPEG, BMP or WebP picture from its first bytes;
+// nothing for any other data or a header cut short.
 std::optional<DeclaredImageSize> readDeclaredImageSize(const std::uint8_t* data, std::size_t size);
 
 }  // namespace engine

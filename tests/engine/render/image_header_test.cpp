@@ -46,29 +46,9 @@ TEST(ImageHeaderTest, EachFormatDeclaresItsSizeBeforeItsPixels)
         std::string data;
         std::optional<Size> size;
     };
-    const std::string gifScreen = "GIF89a" + bytes({0x40, 0x01, 0xF0, 0x00});                   // 320 x 240
-    const std::string frame16 = bytes({0x2C, 0, 0, 0, 0, 0x10, 0, 0x10, 0, 0, 2, 1, 0x44, 0});  // 16 x 16
     const Case cases[] = {
         {"png", prismo::test::blackPng(300, 200), Size{300, 200}},
         {"png of 100000 squared", pngDeclaring(100000, 100000), Size{100000, 100000}},
-        {"gif: its screen", gifScreen + bytes({0x00, 0, 0}) + frame16 + bytes({0x3B}), Size{320, 240}},
-        {"gif: a first frame larger than the screen, after a colour table and an extension",
-         gifScreen + bytes({0x80, 0, 0}) + std::string(6, '\0') + bytes({0x21, 0xF9, 4, 0, 0, 0, 0, 0}) +
-             bytes({0x2C, 0, 0, 0, 0, 0xFF, 0xFF, 0x08, 0x00, 0, 2, 1, 0x44, 0}),
-         Size{65535, 240}},
-        {"gif: a later frame larger, behind a first one with a colour table of its own",
-         gifScreen + bytes({0x00, 0, 0}) + bytes({0x2C, 0, 0, 0, 0, 0x10, 0, 0x10, 0, 0x81}) +
-             std::string(12, '\0') + bytes({2, 1, 0x44, 0}) +
-             bytes({0x2C, 0, 0, 0, 0, 0x37, 0x38, 0x61, 0x38, 0, 2, 1, 0x44, 0, 0x3B}),
-         Size{14391, 14433}},
-        // The decoder would pass over these and hunt on for a frame in what follows.
-        {"gif: a frame of no size",
-         gifScreen + bytes({0x00, 0, 0}) + bytes({0x2C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 0}), std::nullopt},
-        {"gif: a frame with a code size the decoder does not take",
-         gifScreen + bytes({0x00, 0, 0}) + bytes({0x2C, 0, 0, 0, 0, 0x10, 0, 0x10, 0, 0, 12, 0}),
-         std::nullopt},
-        {"gif: a stray byte between blocks",
-         gifScreen + bytes({0x00, 0, 0}) + frame16 + bytes({0x07}) + frame16, std::nullopt},
         {"bmp, rows from the bottom",
          "BM" + std::string(12, '\0') + bytes({40, 0, 0, 0, 0x20, 0x4E, 0, 0, 0x10, 0x27, 0, 0}),
          Size{20000, 10000}},
@@ -96,7 +76,10 @@ TEST(ImageHeaderTest, EachFormatDeclaresItsSizeBeforeItsPixels)
              bytes({0xFF, 0xFF, 0x00, 0x0F, 0x00, 0x00}),
          Size{65536, 16}},
         {"a png cut short in its header", prismo::test::blackPng(300, 200).substr(0, 20), std::nullopt},
-        {"a format we do not read", "P6\n3 2\n255\n", std::nullopt},
+        {"a format we do not read: pixmap", "P6\n3 2\n255\n", std::nullopt},
+        {"a format we do not read: gif", "GIF89a" + bytes({0x10, 0, 0x10, 0, 0, 0, 0, 0x2C, 0, 0,   0, 0,
+                                                           0x10, 0, 0x10, 0, 0, 2, 1, 0x44, 0, 0x3B}),
+         std::nullopt},
         {"nothing", "", std::nullopt},
     };
     for (const Case& c : cases) {

@@ -127,8 +127,9 @@ TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
         int width, height;
     };
     const Color4B orange(255, 128, 0, 255);
-    for (const Case& c : {Case{"tiny.png", 3, 2}, Case{"tiny.jpg", 3, 2}, Case{"tiny.gif", 1, 1},
-                          Case{"tiny.bmp", 2, 2}, Case{"declares_too_much.png", 0, 0}}) {
+    // A GIF is refused however well made: its decoder cannot be trusted with a damaged one.
+    for (const Case& c : {Case{"tiny.png", 3, 2}, Case{"tiny.jpg", 3, 2}, Case{"tiny.bmp", 2, 2},
+                          Case{"declares_too_much.png", 0, 0}, Case{"tiny.gif", 0, 0}}) {
         SCOPED_TRACE(c.name);
         Image* image = Image::create();
         const bool decoded =
@@ -143,7 +144,7 @@ TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
         EXPECT_NEAR(corner.g, orange.g, 6);
         EXPECT_NEAR(corner.b, orange.b, 6);
     }
-    // A portable pixmap is a picture SDL_image reads, but its size is not checked first.
+    // SDL_image reads a portable pixmap too, but its size is not checked first.
     const std::string pixmap = std::string("P6\n1 1\n255\n") + "\xFF\x80\x00";
     Image* image = Image::create();
     EXPECT_FALSE(
