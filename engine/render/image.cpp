@@ -78,7 +78,25 @@ bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
         return false;
     }
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    if (!source) return false;
+    // The decoder of the format measured, not whichever SDL_image would guess: it also
+    // looks for text of other formats anywhere in the first bytes.
+    SDL_Surface* loaded = nullptr;
+    switch (declared->format) {
+        case ImageFormat::Png:
+            loaded = IMG_LoadPNG_RW(source);
+            break;
+        case ImageFormat::Jpeg:
+            loaded = IMG_LoadJPG_RW(source);
+            break;
+        case ImageFormat::Bmp:
+            loaded = IMG_LoadBMP_RW(source);
+            break;
+        case ImageFormat::WebP:
+            loaded = IMG_LoadWEBP_RW(source);
+            break;
+    }
+    SDL_RWclose(source);
     if (!loaded) return false;
     // A PNG with alpha already decodes as RGBA: no second copy of a large picture.
     SDL_Surface* rgba = loaded;

@@ -35,7 +35,7 @@ Size png(const HeaderBytes& bytes)
 {
     if (!bytes.startsWith(0, "\x89PNG\r\n\x1a\n") || !bytes.startsWith(12, "IHDR") || !bytes.has(16, 8))
         return std::nullopt;
-    return DeclaredImageSize{bytes.be32(16), bytes.be32(20)};
+    return DeclaredImageSize{ImageFormat::Png, bytes.be32(16), bytes.be32(20)};
 }
 
 Size bmp(const HeaderBytes& bytes)
@@ -45,14 +45,14 @@ Size bmp(const HeaderBytes& bytes)
     // height meaning rows from the top.
     if (bytes.le32(14) == 12) {
         if (!bytes.has(18, 4)) return std::nullopt;
-        return DeclaredImageSize{bytes.le16(18), bytes.le16(20)};
+        return DeclaredImageSize{ImageFormat::Bmp, bytes.le16(18), bytes.le16(20)};
     }
     if (!bytes.has(18, 8)) return std::nullopt;
     const auto magnitude = [](std::uint32_t value) {
         const auto sign = static_cast<std::int32_t>(value);
         return sign < 0 ? 0u - value : value;
     };
-    return DeclaredImageSize{magnitude(bytes.le32(18)), magnitude(bytes.le32(22))};
+    return DeclaredImageSize{ImageFormat::Bmp, magnitude(bytes.le32(18)), magnitude(bytes.le32(22))};
 }
 
 Size jpeg(const HeaderBytes& bytes)
@@ -75,7 +75,7 @@ Size jpeg(const HeaderBytes& bytes)
             marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
         if (frame) {
             if (!bytes.has(at + 5, 4)) return std::nullopt;
-            return DeclaredImageSize{bytes.be16(at + 7), bytes.be16(at + 5)};
+            return DeclaredImageSize{ImageFormat::Jpeg, bytes.be16(at + 7), bytes.be16(at + 5)};
         }
         at += 2 + bytes.be16(at + 2);
     }
@@ -88,16 +88,16 @@ Size webp(const HeaderBytes& bytes)
     if (bytes.startsWith(12, "VP8 ")) {
         if (!bytes.has(20, 10) || bytes.byte(23) != 0x9D || bytes.byte(24) != 0x01 || bytes.byte(25) != 0x2A)
             return std::nullopt;
-        return DeclaredImageSize{bytes.le16(26) & 0x3FFF, bytes.le16(28) & 0x3FFF};
+        return DeclaredImageSize{ImageFormat::WebP, bytes.le16(26) & 0x3FFF, bytes.le16(28) & 0x3FFF};
     }
     if (bytes.startsWith(12, "VP8L")) {
         if (!bytes.has(20, 5) || bytes.byte(20) != 0x2F) return std::nullopt;
         const std::uint32_t bits = bytes.le32(21);
-        return DeclaredImageSize{(bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
+        return DeclaredImageSize{ImageFormat::WebP, (bits & 0x3FFF) + 1, ((bits >> 14) & 0x3FFF) + 1};
     }
     if (bytes.startsWith(12, "VP8X")) {
         if (!bytes.has(24, 6)) return std::nullopt;
-        return DeclaredImageSize{bytes.le24(24) + 1, bytes.le24(27) + 1};
+        return DeclaredImageSize{ImageFormat::WebP, bytes.le24(24) + 1, bytes.le24(27) + 1};
     }
     return std::nullopt;
 }

@@ -6,8 +6,11 @@
 
 namespace engine {
 
-// A picture's size as its header declares it, before anything is decoded.
+enum class ImageFormat { Png, Jpeg, Bmp, WebP };
+
+// A picture's format and size as its header declares them, before anything is decoded.
 struct DeclaredImageSize {
+    ImageFormat format = ImageFormat::Png;
     std::uint32_t width = 0;
     std::uint32_t height = 0;
 };

@@ -144,11 +144,19 @@ TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
         EXPECT_NEAR(corner.g, orange.g, 6);
         EXPECT_NEAR(corner.b, orange.b, 6);
     }
-    // SDL_image reads a portable pixmap too, but its size is not checked first.
+    // SDL_image reads a portable pixmap too, but its size is not checked first; and it would
+    // take the start of a JPEG followed by the text of an SVG for the SVG, of another size.
     const std::string pixmap = std::string("P6\n1 1\n255\n") + "\xFF\x80\x00";
-    Image* image = Image::create();
-    EXPECT_FALSE(
-        image->initWithImageData(reinterpret_cast<const std::uint8_t*>(pixmap.data()), pixmap.size()));
+    // (the JPEG's frame of 257 x 257 and all else free of zero bytes, which would hide the SVG)
+    const std::string jpegThenSvg =
+        "\xFF\xD8\xFF\xC0\x01\x0B\x08\x01\x01\x01\x01\x01\x01\x11\x01"
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64"/></svg>)";
+    for (const std::string& data : {pixmap, jpegThenSvg}) {
+        Image* image = Image::create();
+        EXPECT_FALSE(
+            image->initWithImageData(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        EXPECT_TRUE(image->isEmpty());
+    }
 }
 
 TEST_F(ImageTest, RawDataOfTheWrongSizeIsRefused)
