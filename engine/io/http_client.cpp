@@ -83,6 +83,7 @@ struct Job {
     long connectTimeoutMs = 0;
     long timeoutMs = 0;
     std::string caFile;
+    std::size_t maxBody = HttpRequest::kDefaultMaxResponseSize;
 };
 
 struct Result {
@@ -99,13 +100,22 @@ struct Transfer {
     Result result;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
+    bool overLimit = false;
 };
 
+// curl hands over the body already decompressed, so a small compressed reply that
+// inflates without end is stopped here as surely as a long one.
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
-    transfer->result.data.insert(transfer->result.data.end(), data, data + size * count);
-    return size * count;
+    const std::size_t length = size * count;
+    std::vector<char>& body = transfer->result.data;
+    if (length > transfer->job.maxBody - body.size()) {
+        transfer->overLimit = true;
+        return 0;  // anything short of `length` ends the transfer
+    }
+    body.insert(body.end(), data, data + length);
+    return length;
 }
 
 std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user)
@@ -127,6 +137,10 @@ CURL* openTransfer(Transfer& transfer)
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
     curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // A name lookup runs on a thread of libcurl's own, which cleaning up would otherwise
+    // wait for: a lookup that never answers held every shutdown for its full timeout. The
+    // thread is left to end by itself instead.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
@@ -280,6 +294,12 @@ struct HttpClient::Worker {
         }
         result.succeed = false;
         result.code = 0;
+        if (transfer.overLimit) {
+            result.data = std::vector<char>();
+            result.error =
+                "the reply is larger than the limit of " + std::to_string(transfer.job.maxBody) + " bytes";
+            return;
+        }
         result.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
     }
 
@@ -337,6 +357,7 @@ void HttpClient::send(HttpRequest* request)
     job.connectTimeoutMs = milliseconds(connectTimeout_);
     job.timeoutMs = milliseconds(readTimeout_);
     job.caFile = caFile_;
+    job.maxBody = request->getMaxResponseSize();
     inFlight_.emplace(job.id, RefPtr<HttpRequest>(request));
     worker_->post(std::move(job));
 }

@@ -23,6 +23,8 @@ public:
     // The numbers are part of the interface: callers store and compare them.
     enum class Type { GET = 0, POST = 1, PUT = 2, DELETE = 3, UNKNOWN = 4 };
     using Callback = std::function<void(HttpClient* client, HttpResponse* response)>;
+    // What a reply body may come to unless a request says otherwise.
+    static constexpr std::size_t kDefaultMaxResponseSize = std::size_t{16} << 20;
 
     // Autoreleased; a GET with no URL.
     static HttpRequest* create();
@@ -43,6 +45,10 @@ public:
     // A pointer the client neither owns nor reads, handed back with the reply.
     void setUserData(void* data) { userData_ = data; }
     void* getUserData() const { return userData_; }
+    // The most body the reply may bring, counted after any compression is undone. A larger
+    // reply is cut off and fails, its error saying so, with no body.
+    void setMaxResponseSize(std::size_t bytes) { maxResponseSize_ = bytes; }
+    std::size_t getMaxResponseSize() const { return maxResponseSize_; }
     void setResponseCallback(Callback callback) { callback_ = std::move(callback); }
     const Callback& getResponseCallback() const { return callback_; }
 
@@ -56,6 +62,7 @@ private:
     std::vector<std::string> headers_;
     std::string tag_;
     void* userData_ = nullptr;
+    std::size_t maxResponseSize_ = kDefaultMaxResponseSize;
     Callback callback_;
 };
 

@@ -5,10 +5,12 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "engine/render/image_header.h"
 
 namespace engine {
 
@@ -45,7 +47,7 @@ bool Image::initWithImageFile(const std::string& filename)
         log("Image: cannot find or read \"%s\"", filename.c_str());
         return false;
     }
-    if (!initWithImageData(bytes.data(), bytes.size())) {
+    if (!decode(bytes.data(), bytes.size(), false)) {
         log("Image: \"%s\" is not a picture we can read: %s", filename.c_str(), SDL_GetError());
         return false;
     }
@@ -54,9 +56,47 @@ bool Image::initWithImageFile(const std::string& filename)
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
 {
+    return decode(data, size, true);
+}
+
+bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
+{
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
+    // Decoders allocate what the header asks for before they read a pixel: a few bytes of
+    // header could otherwise ask for gigabytes. Formats whose size we cannot read first
+    // are not decoded at all; nor is GIF, whose decoder goes looking for frames in what
+    // follows a frame it skips, and frees memory it does not own on some damaged files.
+    const std::optional<DeclaredImageSize> declared = readDeclaredImageSize(data, size);
+    if (!declared) {
+        SDL_SetError("not a PNG, JPEG, BMP or WebP picture");
+        return false;
+    }
+    if (std::uint64_t{declared->width} * declared->height > kMaxPixels) {
+        SDL_SetError("the picture is %u x %u pixels, more than the %llu we decode", declared->width,
+                     declared->height, static_cast<unsigned long long>(kMaxPixels));
+        if (logRefusal) log("Image: %s", SDL_GetError());
+        return false;
+    }
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
-    SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
+    if (!source) return false;
+    // The decoder of the format measured, not whichever SDL_image would guess: it also
+    // looks for text of other formats anywhere in the first bytes.
+    SDL_Surface* loaded = nullptr;
+    switch (declared->format) {
+        case ImageFormat::Png:
+            loaded = IMG_LoadPNG_RW(source);
+            break;
+        case ImageFormat::Jpeg:
+            loaded = IMG_LoadJPG_RW(source);
+            break;
+        case ImageFormat::Bmp:
+            loaded = IMG_LoadBMP_RW(source);
+            break;
+        case ImageFormat::WebP:
+            loaded = IMG_LoadWEBP_RW(source);
+            break;
+    }
+    SDL_RWclose(source);
     if (!loaded) return false;
     // A PNG with alpha already decodes as RGBA: no second copy of a large picture.
     SDL_Surface* rgba = loaded;

@@ -13,11 +13,18 @@ namespace engine {
 // files have their colour premultiplied by alpha, as textures want it.
 class Image : public Ref {
 public:
+    // The most pixels a picture read from a file or from bytes may declare: four times the
+    // largest page the game draws, and a bound on what a picture from the network can
+    // make us allocate (64 MiB of RGBA).
+    static constexpr std::uint64_t kMaxPixels = std::uint64_t{4096} * 4096;
+
     static Image* create();
 
-    // A PNG (or any format SDL_image reads) by resource name or path; false and one
-    // log line naming the file when it is missing or unreadable.
+    // A PNG, JPEG, BMP or WebP picture by resource name or path; false and one log line
+    // naming the file when it is missing or unreadable.
     bool initWithImageFile(const std::string& filename);
+    // The same from bytes in memory. A picture whose header declares more than kMaxPixels
+    // is refused (with one log line) before anything is decoded.
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
     // Takes `rgba` (width * height * 4 bytes) as it is.
     bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha);
@@ -41,6 +48,9 @@ public:
 
 private:
     Image() = default;
+    // Decodes `data`; on failure SDL's error says why. `logRefusal`: a picture over
+    // kMaxPixels logs its own line too.
+    bool decode(const std::uint8_t* data, std::size_t size, bool logRefusal);
 
     std::vector<std::uint8_t> data_;
     int width_ = 0;

@@ -109,7 +109,7 @@ void ClippingNode::visit(Renderer& renderer, const AffineTransform& parentTransf
     command.alphaThreshold = alphaThreshold_;
     command.step = StencilCommand::Step::BeginMask;
     renderer.addStencil(command, getGlobalZOrder());
-    stencil_->visit(renderer, modelViewTransform_, flags);
+    stencil_->visit(renderer, modelViewTransform_, flags | node_flags::kDrawingStencil);
     command.step = StencilCommand::Step::BeginContent;
     renderer.addStencil(command, getGlobalZOrder());
     visitContent(renderer, flags);

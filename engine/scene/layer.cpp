@@ -69,9 +69,9 @@ bool LayerColor::initWithColor(const Color4B& color, float width, float height)
     return true;
 }
 
-void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
+void LayerColor::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)
 {
-    if (displayedOpacity_ == 0) return;
+    if (displayedOpacity_ == 0 && !(flags & node_flags::kDrawingStencil)) return;
     const Color4B color(displayedColor_, displayedOpacity_);
     const float w = contentSize_.width, h = contentSize_.height;
     Material material;

@@ -60,12 +60,12 @@ Rect NineSliceSprite::effectiveInsets() const
                 std::clamp(capInsets_.size.height, 0.f, original.height - y));
 }
 
-void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
+void NineSliceSprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)
 {
     const Size& original = rect_.size;
     const Size& size = getContentSize();
     if (original.width <= 0.f || original.height <= 0.f || size.width <= 0.f || size.height <= 0.f ||
-        isInvisibleAtThisOpacity())
+        isInvisibleAtThisOpacity(flags))
         return;
 
     const Rect insets = effectiveInsets();

@@ -25,6 +25,8 @@ class Touch;
 namespace node_flags {
 inline constexpr std::uint32_t kTransformDirty = 1u << 0;
 inline constexpr std::uint32_t kContentSizeDirty = 1u << 1;
+// Drawn as a clipping mask: only its shape counts, so even a fully transparent node draws.
+inline constexpr std::uint32_t kDrawingStencil = 1u << 2;
 }  // namespace node_flags
 
 // The element of the scene tree. A parent owns (retains) its children. Position is the

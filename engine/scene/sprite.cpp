@@ -197,9 +197,9 @@ void Sprite::updateColor()
     for (Vertex& v : meshVertices_) v.color = color;
 }
 
-bool Sprite::isInvisibleAtThisOpacity() const
+bool Sprite::isInvisibleAtThisOpacity(std::uint32_t flags) const
 {
-    if (displayedOpacity_ != 0 || program_) return false;
+    if (displayedOpacity_ != 0 || program_ || (flags & node_flags::kDrawingStencil)) return false;
     // Blending then adds nothing to what is below: the colour is scaled by an alpha of
     // zero (or was premultiplied by it), and the destination is kept.
     const bool sourceVanishes =
@@ -247,9 +247,9 @@ Material Sprite::getMaterial() const
     return material;
 }
 
-void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
+void Sprite::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)
 {
-    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f || isInvisibleAtThisOpacity()) return;
+    if (rect_.size.width <= 0.f || rect_.size.height <= 0.f || isInvisibleAtThisOpacity(flags)) return;
     if (meshIndices_ && meshPaysOff(renderer, transform)) {
         renderer.addTriangles(meshVertices_.data(), meshVertices_.size(), meshIndices_->indices.data(),
                               meshIndices_->indices.size(), transform, getMaterial(), getGlobalZOrder());

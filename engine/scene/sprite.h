@@ -71,8 +71,8 @@ protected:
     void updateColor() override;
     void updateQuad();
     // Whether drawing now would leave every pixel as it is (an opacity of zero under a
-    // blend that keeps the destination): then nothing is queued.
-    bool isInvisibleAtThisOpacity() const;
+    // blend that keeps the destination, and not drawn as a mask): then nothing is queued.
+    bool isInvisibleAtThisOpacity(std::uint32_t flags) const;
 
     RefPtr<Texture2D> texture_;
     Rect rect_;

@@ -169,9 +169,10 @@ void SkeletonAnimation::update(float dt)
     release();
 }
 
-void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t /*flags*/)
+void SkeletonAnimation::draw(Renderer& renderer, const AffineTransform& transform, std::uint32_t flags)
 {
-    if (!skeleton_ || displayedOpacity_ == 0 || !data_->getAtlas()) return;
+    if (!skeleton_ || !data_->getAtlas()) return;
+    if (displayedOpacity_ == 0 && !(flags & node_flags::kDrawingStencil)) return;
     const Atlas& atlas = *data_->getAtlas();
     const bool premultiply = blend_.src == blend::kOne;
     const float nodeR = displayedColor_.r / 255.f, nodeG = displayedColor_.g / 255.f;

@@ -40,20 +40,22 @@ void SPGesture::attachOneByOne(engine::Node* node)
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](Touch* touch, engine::Event* event) {
         swipeArmed_ = true;
-        return onTouchBegan ? onTouchBegan(touch, event) : true;
+        if (!onTouchBegan) return true;
+        const TouchBegan hook = onTouchBegan;
+        return hook(touch, event);
     };
     listener->onTouchMoved = [this](Touch* touch, engine::Event* event) {
-        if (onTouchMoved) onTouchMoved(touch, event);
-        if (!swipeArmed_) return;
+        if (!callOut(onTouchMoved, touch, event) || !swipeArmed_) return;
         const int direction = directionOf(touch->getStartLocation(), touch->getLocation());
         if (direction == 0) return;
         swipeArmed_ = false;
-        if (onSwipe) onSwipe(direction);
+        callOut(onSwipe, direction);
     };
     const auto ended = [this](Touch* touch, engine::Event* event) {
-        if (onTouchEnded) onTouchEnded(touch, event);
-        if (swipeArmed_ && onTap) onTap(touch->getLocation());
+        if (!callOut(onTouchEnded, touch, event)) return;
+        const bool tapped = swipeArmed_;
         swipeArmed_ = false;
+        if (tapped) callOut(onTap, touch->getLocation());
     };
     listener->onTouchEnded = ended;
     listener->onTouchCancelled = ended;
@@ -65,26 +67,26 @@ void SPGesture::attachAllAtOnce(engine::Node* node)
 {
     auto* listener = engine::EventListenerTouchAllAtOnce::create();
     listener->onTouchesBegan = [this](const std::vector<Touch*>& touches, engine::Event* event) {
-        if (onTouchesBegan) onTouchesBegan(touches, event);
+        if (!callOut(onTouchesBegan, touches, event)) return;
         for (Touch* touch : touches)
             if (!isFollowed(touch->getId())) followed_.push_back(touch->getId());
     };
     listener->onTouchesMoved = [this](const std::vector<Touch*>& touches, engine::Event* event) {
-        if (onTouchesMoved) onTouchesMoved(touches, event);
+        if (!callOut(onTouchesMoved, touches, event)) return;
         for (Touch* touch : touches) {
             if (!isFollowed(touch->getId())) continue;
             const int direction = directionOf(touch->getStartLocation(), touch->getLocation());
             if (direction == 0) continue;
             stopFollowing(touch->getId());
-            if (onMultiTouchSwipe) onMultiTouchSwipe(touch, direction);
+            if (!callOut(onMultiTouchSwipe, touch, direction)) return;
         }
     };
     const auto ended = [this](const std::vector<Touch*>& touches, engine::Event* event) {
-        if (onTouchesEnded) onTouchesEnded(touches, event);
+        if (!callOut(onTouchesEnded, touches, event)) return;
         for (Touch* touch : touches) {
             if (!isFollowed(touch->getId())) continue;
             stopFollowing(touch->getId());
-            if (onMultiTouchEnd) onMultiTouchEnd(touch);
+            if (!callOut(onMultiTouchEnd, touch)) return;
         }
     };
     listener->onTouchesEnded = ended;

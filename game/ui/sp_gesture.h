@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "engine/base/geometry.h"
@@ -63,7 +65,20 @@ private:
     int directionOf(const engine::Vec2& start, const engine::Vec2& now) const;
     bool isFollowed(int id) const;
     void stopFollowing(int id);
+    // Calls `hook` (when set) and says whether this gesture outlived it. A handler may
+    // close the screen that owns the gesture (a tap on "close"): the hook runs from a
+    // copy, and after it nothing of the gesture may be touched.
+    template <typename Hook, typename... Args>
+    bool callOut(const Hook& hook, Args&&... args)
+    {
+        if (!hook) return true;
+        const std::weak_ptr<const bool> alive = alive_;
+        const Hook copy = hook;
+        copy(std::forward<Args>(args)...);
+        return !alive.expired();
+    }
 
+    std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
     bool swipeArmed_ = false;
     std::vector<int> followed_;
     float swipeThreshold_ = 0.f;

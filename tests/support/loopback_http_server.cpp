@@ -191,14 +191,20 @@ void LoopbackHttpServer::serve(int connection)
     std::ostringstream out;
     out << "HTTP/1.1 " << reply.status << ' ' << reasonFor(reply.status) << "\r\n";
     for (const auto& [name, value] : reply.headers) out << name << ": " << value << "\r\n";
-    out << "Content-Length: " << reply.body.size() << "\r\nConnection: close\r\n\r\n" << reply.body;
-    const std::string text = out.str();
-    std::size_t sent = 0;
-    while (sent < text.size()) {
-        const ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
-        if (n <= 0) break;
-        sent += static_cast<std::size_t>(n);
-    }
+    out << "Content-Length: " << reply.body.size() * reply.bodyRepeats << "\r\nConnection: close\r\n\r\n";
+    // Sends it all; false once the client has gone.
+    const auto sendAll = [connection](const std::string& text) {
+        std::size_t sent = 0;
+        while (sent < text.size()) {
+            const ssize_t n = ::send(connection, text.data() + sent, text.size() - sent, MSG_NOSIGNAL);
+            if (n <= 0) return false;
+            sent += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    if (sendAll(out.str()))
+        for (std::size_t i = 0; i < reply.bodyRepeats && !stopping_ && sendAll(reply.body); ++i) {
+        }
     ::close(connection);
 }
 

@@ -28,6 +28,8 @@ public:
         int status = 200;
         std::vector<std::pair<std::string, std::string>> headers;
         std::string body;
+        // The body is sent this many times over: a huge reply the server need not hold.
+        std::size_t bodyRepeats = 1;
         // How long to wait before answering (cut short when the server stops).
         std::chrono::milliseconds delay{0};
     };

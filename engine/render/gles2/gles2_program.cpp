@@ -48,9 +48,10 @@ uniform sampler2D u_texture;
 uniform mediump float u_alphaThreshold;
 void main()
 {
-    lowp vec4 color = v_color * texture2D(u_texture, v_texCoord);
-    if (color.a <= u_alphaThreshold) discard;
-    gl_FragColor = color;
+    lowp vec4 texel = texture2D(u_texture, v_texCoord);
+    // The picture's own alpha decides: a mask drawn at opacity 0 still has its shape.
+    if (texel.a <= u_alphaThreshold) discard;
+    gl_FragColor = v_color * texel;
 }
 )";
 

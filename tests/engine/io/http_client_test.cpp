@@ -10,6 +10,7 @@
 
 #include "tests/support/director_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/zeros.h"
 
 namespace {
 
@@ -31,11 +32,30 @@ struct Heard {
     std::uint64_t frame = 0;
 };
 
+constexpr std::size_t kMiB = std::size_t{1} << 20;
+
 // Echoes what it was sent; "/missing" is not found, "/old" moves to "/new", "/slow"
-// answers after three seconds.
+// answers after three seconds. "/huge" sends 512 MiB; "/bomb" sends gzip that inflates
+// to 64 MiB, "/gzip" gzip that inflates to one; "/kilo" sends 1000 bytes.
 LoopbackHttpServer::Reply echo(const LoopbackHttpServer::Request& request)
 {
     LoopbackHttpServer::Reply reply;
+    if (request.path == "/huge") {
+        reply.body.assign(kMiB, 'x');
+        reply.bodyRepeats = 512;
+        return reply;
+    }
+    if (request.path == "/bomb" || request.path == "/gzip") {
+        static const std::string bomb = prismo::test::gzippedZeros(64 * kMiB);
+        static const std::string small = prismo::test::gzippedZeros(kMiB);
+        reply.headers = {{"Content-Encoding", "gzip"}};
+        reply.body = request.path == "/bomb" ? bomb : small;
+        return reply;
+    }
+    if (request.path == "/kilo") {
+        reply.body.assign(1000, 'k');
+        return reply;
+    }
     if (request.path == "/missing") {
         reply.status = 404;
         reply.body = "nothing at " + request.path;
@@ -55,10 +75,12 @@ LoopbackHttpServer::Reply echo(const LoopbackHttpServer::Request& request)
 class HttpClientTest : public prismo::test::DirectorFixture {
 protected:
     // Sends a request and steps frames until its callback ran (at most five seconds).
-    std::optional<Heard> fetch(HttpRequest::Type type, const std::string& url, const std::string& body = "")
+    std::optional<Heard> fetch(HttpRequest::Type type, const std::string& url, const std::string& body = "",
+                               std::size_t limit = HttpRequest::kDefaultMaxResponseSize)
     {
         std::optional<Heard> heard;
         HttpRequest* request = HttpRequest::create();
+        request->setMaxResponseSize(limit);
         request->setRequestType(type);
         request->setUrl(url);
         request->setRequestData(body);
@@ -129,6 +151,41 @@ TEST_F(HttpClientTest, RepliesCarryStatusHeadersAndBody)
         EXPECT_EQ(heard->error.empty(), c.succeed) << heard->error;
     }
     EXPECT_EQ(HttpClient::getInstance()->getPendingCount(), 0u);
+}
+
+TEST_F(HttpClientTest, AReplyBodyIsBoundedAfterDecompressionAndAnOversizedOneFailsSayingSo)
+{
+    struct Case {
+        const char* name;
+        std::string path;
+        std::size_t limit;
+        bool succeed;
+        std::size_t bodySize;
+    };
+    const Case cases[] = {
+        {"a body of 512 MiB against the default limit of 16", "/huge", HttpRequest::kDefaultMaxResponseSize,
+         false, 0},
+        {"a gzip reply that inflates to 64 MiB", "/bomb", HttpRequest::kDefaultMaxResponseSize, false, 0},
+        {"a gzip reply that inflates to 1 MiB", "/gzip", HttpRequest::kDefaultMaxResponseSize, true, kMiB},
+        {"a limit of the request's own: just enough", "/kilo", 1000, true, 1000},
+        {"a limit of the request's own: one byte short", "/kilo", 999, false, 0},
+        {"the inflated size counts, not the sent", "/gzip", kMiB - 1, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Heard> heard = fetch(HttpRequest::Type::GET, server.url(c.path), "", c.limit);
+        ASSERT_TRUE(heard.has_value());
+        EXPECT_EQ(heard->succeed, c.succeed);
+        EXPECT_EQ(heard->body.size(), c.bodySize);
+        if (c.succeed) {
+            EXPECT_EQ(heard->code, 200);
+            EXPECT_TRUE(heard->error.empty()) << heard->error;
+        } else {
+            EXPECT_EQ(heard->code, 0);
+            EXPECT_EQ(heard->error,
+                      "the reply is larger than the limit of " + std::to_string(c.limit) + " bytes");
+        }
+    }
 }
 
 TEST_F(HttpClientTest, TheServerGetsTheMethodAndTheBody)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "engine/render/image.h"
 #include "engine/render/null/null_backend.h"
 #include "engine/render/renderer.h"
@@ -102,6 +104,26 @@ TEST_F(ClippingNodePixelTest, AlphaThresholdDropsTheStencilsTransparentPixels)
         // With the threshold the clear half does not count; without it the whole quad does.
         EXPECT_EQ(red(88, 64), threshold >= 1.f);
         EXPECT_FALSE(red(10, 64));
+    }
+}
+
+// A mask is often a sprite nobody should see: its opacity must not decide what it lets
+// through, with or without a threshold (which reads the stencil's picture, not its opacity).
+TEST_F(ClippingNodePixelTest, AStencilClipsWhateverItsOpacity)
+{
+    for (float threshold : {0.05f, 1.f}) {
+        for (int opacity : {0, 10, 20, 255}) {
+            SCOPED_TRACE(testing::Message() << "threshold " << threshold << ", opacity " << opacity);
+            scene()->removeAllChildren();
+            Sprite* stencil = plainRect(32.f, 32.f, 64.f, 64.f);
+            stencil->setOpacity(static_cast<std::uint8_t>(opacity));
+            clipperOverAll(stencil)->setAlphaThreshold(threshold);
+            step();
+            EXPECT_TRUE(red(64, 64));
+            EXPECT_TRUE(red(40, 90));
+            EXPECT_FALSE(red(10, 10));
+            EXPECT_FALSE(red(120, 64));
+        }
     }
 }
 

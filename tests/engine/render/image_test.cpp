@@ -9,6 +9,7 @@
 #include "engine/io/file_utils.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/zeros.h"
 
 namespace {
 
@@ -90,6 +91,71 @@ TEST_F(ImageTest, MissingOrDamagedFilesFailWithOneLineNamingThem)
         EXPECT_TRUE(image->isEmpty());
         ASSERT_EQ(log.lines().size(), 1u);
         EXPECT_EQ(log.count(name), 1);
+    }
+}
+
+TEST_F(ImageTest, APictureDeclaringMoreThanTheLimitIsRefusedWithOneLineSayingSo)
+{
+    struct Case {
+        std::uint32_t width, height;
+        bool decoded;
+    };
+    // 4096 x 4096 is the limit; 5000 x 5000 decodes well, it is only too large.
+    for (const Case& c : {Case{300, 200, true}, Case{5000, 5000, false}, Case{20000, 1000, false}}) {
+        SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+        const std::string png = prismo::test::blackPng(c.width, c.height);
+        prismo::test::LogCapture log;
+        Image* image = Image::create();
+        EXPECT_EQ(image->initWithImageData(reinterpret_cast<const std::uint8_t*>(png.data()), png.size()),
+                  c.decoded);
+        if (c.decoded) {
+            EXPECT_EQ(image->getWidth(), 300);
+            EXPECT_EQ(image->getPixel(299, 199), Color4B(0, 0, 0, 255));
+            EXPECT_TRUE(log.lines().empty());
+        } else {
+            EXPECT_TRUE(image->isEmpty());
+            ASSERT_EQ(log.lines().size(), 1u);
+            EXPECT_EQ(log.count(std::to_string(c.width) + " x " + std::to_string(c.height) + " pixels"), 1);
+        }
+    }
+}
+
+TEST_F(ImageTest, EachFormatWeReadDecodesAndOthersAreRefused)
+{
+    struct Case {
+        const char* name;
+        int width, height;
+    };
+    const Color4B orange(255, 128, 0, 255);
+    // A GIF is refused however well made: its decoder cannot be trusted with a damaged one.
+    for (const Case& c : {Case{"tiny.png", 3, 2}, Case{"tiny.jpg", 3, 2}, Case{"tiny.bmp", 2, 2},
+                          Case{"declares_too_much.png", 0, 0}, Case{"tiny.gif", 0, 0}}) {
+        SCOPED_TRACE(c.name);
+        Image* image = Image::create();
+        const bool decoded =
+            image->initWithImageFile(std::string(PRISMO_TEST_FIXTURES "/pictures/") + c.name);
+        EXPECT_EQ(decoded, c.width > 0);
+        EXPECT_EQ(image->getWidth(), c.width);
+        EXPECT_EQ(image->getHeight(), c.height);
+        if (!decoded) continue;
+        const Color4B corner = image->getPixel(c.width - 1, c.height - 1);
+        // The JPEG's colour is only near the one it was made with.
+        EXPECT_NEAR(corner.r, orange.r, 6);
+        EXPECT_NEAR(corner.g, orange.g, 6);
+        EXPECT_NEAR(corner.b, orange.b, 6);
+    }
+    // SDL_image reads a portable pixmap too, but its size is not checked first; and it would
+    // take the start of a JPEG followed by the text of an SVG for the SVG, of another size.
+    const std::string pixmap = std::string("P6\n1 1\n255\n") + "\xFF\x80\x00";
+    // (the JPEG's frame of 257 x 257 and all else free of zero bytes, which would hide the SVG)
+    const std::string jpegThenSvg =
+        "\xFF\xD8\xFF\xC0\x01\x0B\x08\x01\x01\x01\x01\x01\x01\x11\x01"
+        R"(<svg xmlns="http://www.w3.org/2000/svg" width="64" height="64"><rect width="64" height="64"/></svg>)";
+    for (const std::string& data : {pixmap, jpegThenSvg}) {
+        Image* image = Image::create();
+        EXPECT_FALSE(
+            image->initWithImageData(reinterpret_cast<const std::uint8_t*>(data.data()), data.size()));
+        EXPECT_TRUE(image->isEmpty());
     }
 }
 

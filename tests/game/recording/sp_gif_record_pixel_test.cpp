@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "engine/render/image.h"
+#include "engine/scene/clipping_node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/sprite.h"
 #include "game/recording/sp_gif_masked_preview.h"
@@ -90,6 +93,30 @@ TEST_F(SPGifRecordPixelTest, ThePreviewShowsTheFrameTheRightWayUp)
     EXPECT_TRUE(colorNear(pixelAt(60, 20), kBlue, 8));
     // Around it, the scene.
     EXPECT_TRUE(colorNear(pixelAt(90, 90), kRed));
+}
+
+TEST_F(SPGifRecordPixelTest, AMaskedPreviewShowsTheRecordingThroughItsWindowAndTheSceneAround)
+{
+    auto recorder = SPGifRecordInstance::getInstance();
+    recorder->start(0.f);
+    step(6);
+    recorder->stop(0.f);
+    // The scene has changed since: white wherever the recording is not let through.
+    scene()->addChild(plainRect(0.f, 0.f, 200.f, 200.f, Color3B::WHITE), 5);
+    // The whole recording as large as the screen, seen through an 80-point window in the middle.
+    engine::RefPtr<SPGifMaskedPreview> masked =
+        SPGifMaskedPreview::createWithSize(engine::Size(200.f, 200.f), engine::Rect(0.f, 0.f, 80.f, 80.f));
+    ASSERT_NE(masked->getClipper(), nullptr);
+    masked->getClipper()->setLocalZOrder(10);
+    step(7);
+    ASSERT_NE(masked->getPreview()->getFrameSprite(), nullptr);
+    keepScreenshot("masked_preview.png");
+    EXPECT_TRUE(colorNear(pixelAt(80, 120), kGreen, 8));
+    EXPECT_TRUE(colorNear(pixelAt(80, 80), kRed, 8));
+    EXPECT_TRUE(colorNear(pixelAt(120, 80), kBlue, 8));
+    const Color4B white(255, 255, 255, 255);
+    for (const auto& [x, y] : {std::pair{50, 100}, {150, 100}, {100, 50}, {100, 150}, {20, 20}})
+        EXPECT_TRUE(colorNear(pixelAt(x, y), white)) << x << "," << y;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/input/touch.h"
@@ -139,6 +140,120 @@ TEST_F(SPGestureTest, AnUnknownTouchTypeListensToNothing)
     down(300, 500);
     up(300, 500);
     EXPECT_TRUE(heard.empty());
+}
+
+// A screen that owns its gesture and closes itself from one of the gesture's handlers:
+// it leaves its parent, its only holder, and the gesture goes with it.
+class SelfClosingScreen : public engine::Node {
+public:
+    static SelfClosingScreen* create(int touchType, bool* gone)
+    {
+        auto* screen = new SelfClosingScreen();
+        screen->init();
+        screen->setContentSize(engine::Size(640.f, 1136.f));
+        screen->gesture = std::make_unique<SPGesture>(screen, touchType);
+        screen->gone_ = gone;
+        screen->autorelease();
+        return screen;
+    }
+    std::unique_ptr<SPGesture> gesture;
+
+private:
+    ~SelfClosingScreen() override { *gone_ = true; }
+    bool* gone_ = nullptr;
+};
+
+// Every finger of a step touches the screen in the same event.
+struct Fingers {
+    engine::EventDispatcher::TouchPhase phase;
+    std::vector<std::pair<int, Vec2>> points;
+};
+
+TEST_F(SPGestureTest, AHandlerThatClosesTheGesturesScreenIsTheLastOneHeard)
+{
+    using Phase = engine::EventDispatcher::TouchPhase;
+    const std::vector<std::pair<int, Vec2>> one{{1, {300, 500}}};
+    const std::vector<std::pair<int, Vec2>> oneMoved{{1, {300, 650}}};
+    const std::vector<std::pair<int, Vec2>> two{{1, {100, 500}}, {2, {400, 500}}};
+    const std::vector<std::pair<int, Vec2>> twoMoved{{1, {100, 650}}, {2, {400, 650}}};
+    struct Case {
+        const char* closer;
+        int touchType;
+        std::vector<Fingers> fingers;
+        Heard heard;
+    };
+    const Case cases[] = {
+        {"tap", TOUCH_TYPE_ONE_BY_ONE, {{Phase::BEGAN, one}, {Phase::ENDED, one}}, {"began", "ended", "tap"}},
+        {"ended", TOUCH_TYPE_ONE_BY_ONE, {{Phase::BEGAN, one}, {Phase::ENDED, one}}, {"began", "ended"}},
+        {"moved",
+         TOUCH_TYPE_ONE_BY_ONE,
+         {{Phase::BEGAN, one}, {Phase::MOVED, oneMoved}, {Phase::ENDED, oneMoved}},
+         {"began", "moved"}},
+        {"swipe",
+         TOUCH_TYPE_ONE_BY_ONE,
+         {{Phase::BEGAN, one}, {Phase::MOVED, oneMoved}, {Phase::ENDED, oneMoved}},
+         {"began", "moved", "swipe"}},
+        {"touches began",
+         TOUCH_TYPE_ALL_AT_ONCE,
+         {{Phase::BEGAN, two}, {Phase::ENDED, two}},
+         {"touches began"}},
+        {"touches moved",
+         TOUCH_TYPE_ALL_AT_ONCE,
+         {{Phase::BEGAN, two}, {Phase::MOVED, twoMoved}, {Phase::ENDED, twoMoved}},
+         {"touches began", "touches moved"}},
+        {"multi swipe",
+         TOUCH_TYPE_ALL_AT_ONCE,
+         {{Phase::BEGAN, two}, {Phase::MOVED, twoMoved}, {Phase::ENDED, twoMoved}},
+         {"touches began", "touches moved", "multi swipe"}},
+        {"touches ended",
+         TOUCH_TYPE_ALL_AT_ONCE,
+         {{Phase::BEGAN, two}, {Phase::ENDED, two}},
+         {"touches began", "touches ended"}},
+        {"multi end",
+         TOUCH_TYPE_ALL_AT_ONCE,
+         {{Phase::BEGAN, two}, {Phase::ENDED, two}},
+         {"touches began", "touches ended", "multi end"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.closer);
+        heard.clear();
+        bool gone = false;
+        SelfClosingScreen* owner = SelfClosingScreen::create(c.touchType, &gone);
+        screen->addChild(owner);
+        SPGesture& gesture = *owner->gesture;
+        const std::string closer = c.closer;
+        const auto hear = [this, owner, closer](const std::string& what) {
+            heard.push_back(what);
+            if (what == closer) owner->removeFromParent();
+        };
+        gesture.onTouchBegan = [hear](engine::Touch*, engine::Event*) {
+            hear("began");
+            return true;
+        };
+        gesture.onTouchMoved = [hear](engine::Touch*, engine::Event*) { hear("moved"); };
+        gesture.onTouchEnded = [hear](engine::Touch*, engine::Event*) { hear("ended"); };
+        gesture.onTap = [hear](const Vec2&) { hear("tap"); };
+        gesture.onSwipe = [hear](int) { hear("swipe"); };
+        gesture.onTouchesBegan = [hear](const std::vector<engine::Touch*>&, engine::Event*) {
+            hear("touches began");
+        };
+        gesture.onTouchesMoved = [hear](const std::vector<engine::Touch*>&, engine::Event*) {
+            hear("touches moved");
+        };
+        gesture.onTouchesEnded = [hear](const std::vector<engine::Touch*>&, engine::Event*) {
+            hear("touches ended");
+        };
+        gesture.onMultiTouchSwipe = [hear](engine::Touch*, int) { hear("multi swipe"); };
+        gesture.onMultiTouchEnd = [hear](engine::Touch*) { hear("multi end"); };
+        step();
+
+        for (const Fingers& fingers : c.fingers) {
+            director()->getEventDispatcher()->dispatchTouches(fingers.phase, fingers.points);
+            step();
+        }
+        EXPECT_TRUE(gone);
+        EXPECT_EQ(heard, c.heard);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "tests/game/ui/remote_picture.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/loopback_http_server.h"
+#include "tests/support/zeros.h"
 
 namespace {
 
@@ -34,6 +35,11 @@ LoopbackHttpServer::Reply pictures(const LoopbackHttpServer::Request& request)
         reply.body = "no such picture";
     } else if (request.path == "/page.html") {
         reply.body = "<html>not a picture</html>";
+    } else if (request.path == "/huge.png") {
+        // A real picture, 25 megapixels of it in a reply of some 25 KB.
+        static const std::string huge = prismo::test::blackPng(5000, 5000);
+        reply.headers = {{"Content-Type", "image/png"}};
+        reply.body = huge;
     } else {
         reply.headers = {{"Content-Type", "image/png"}};
         reply.body = picture();
@@ -166,7 +172,7 @@ TEST_F(SPHTTPRequestHelperTest, WithCachingOffEveryRequestDownloadsAndNothingIsK
 
 TEST_F(SPHTTPRequestHelperTest, AFailedDownloadLeavesTheImageEmptyAndTheNextAskTriesAgain)
 {
-    for (const char* path : {"/missing.png", "/page.html"}) {
+    for (const char* path : {"/missing.png", "/page.html", "/huge.png"}) {
         SCOPED_TRACE(path);
         const std::size_t before = server.requestCount();
         RefPtr<SPURLImage> first = image();
