@@ -93,6 +93,10 @@ bool ScreenFocus::refresh(GameScene* main)
         if (Node* overlay = overlayInFront(*main)) {
             screen = overlay;
             if (overlay != main->getLoadingLayer()) gather(overlay, false);
+            // The pause screen shows the main scene's gear beside its own buttons (the way to the
+            // settings during a game): it takes the focus as they do.
+            if (overlay == main->getPauseLayer() && main->getSettingsButton())
+                gather(main->getSettingsButton(), false);
         } else if (const Gameplayb2d* gameplay = main->getGameplay();
                    !gameplay || !gameplay->getState().is_started || gameplay->getState().is_game_over) {
             // The menu: the HUD's buttons, the gear and the gem counter.

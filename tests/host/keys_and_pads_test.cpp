@@ -202,6 +202,7 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
             controls->getFocus().isShown() ? controls->getFocus().getFocused() : nullptr;
         if (!main || !focused) return "none";
         if (const PauseLayer* pause = main->getPauseLayer()) {
+            if (focused == main->getSettingsButton()) return "gear";
             if (focused == pause->leaderboardsButton) return "leaderboards";
             if (focused == pause->restartButton) return "restart";
             if (focused == pause->resumeButton) return "resume";
@@ -240,10 +241,14 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     });
     tapPad(200, SDL_CONTROLLER_BUTTON_A);      // starts the game
     tapPad(230, SDL_CONTROLLER_BUTTON_START);  // pauses it
-    // The pause screen's three buttons, top to bottom; down from the last stays there.
+    // The pause screen's buttons, top to bottom: the gear above them, then its own three;
+    // down from the last stays there.
     std::uint64_t frame = 270;
     at(frame, [&] { pauseWalk.push_back(focusedName()); });
-    for (int i = 0; i < 3; ++i, frame += 4) {
+    tapPad(frame, SDL_CONTROLLER_BUTTON_DPAD_UP);
+    at(frame + 3, [&] { pauseWalk.push_back(focusedName()); });
+    frame += 4;
+    for (int i = 0; i < 4; ++i, frame += 4) {
         tapPad(frame, SDL_CONTROLLER_BUTTON_DPAD_DOWN);
         at(frame + 3, [&] { pauseWalk.push_back(focusedName()); });
     }
@@ -278,7 +283,7 @@ TEST_F(KeysAndPadsTest, TheDpadWalksThePauseAndGameOverButtonsInReadingOrderAndA
     ASSERT_EQ(status, 0);
     ASSERT_TRUE(end.IsObject());
 
-    EXPECT_EQ(pauseWalk, (Names{"leaderboards", "restart", "resume", "resume"}));
+    EXPECT_EQ(pauseWalk, (Names{"leaderboards", "gear", "leaderboards", "restart", "resume", "resume"}));
     EXPECT_EQ(afterResume, "playing") << "A pressed the resume button";
     EXPECT_EQ(overWalk, (Names{"leaderboards", "middle", "share", "play", "leaderboards", "play"}));
     EXPECT_EQ(clicksAfter, clicksBefore + 1) << "the press clicks as a tap does";
