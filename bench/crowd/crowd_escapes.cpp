@@ -101,18 +101,31 @@ bool parse(int argc, char** argv, Options& options)
            options.height > 0 && (options.screenshot.empty() || options.draw);
 }
 
-// Frame times of one stretch, in milliseconds.
+double medianOf(std::vector<double> values)
+{
+    if (values.empty()) return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
+}
+
+// Frame times of one stretch, in milliseconds, and the part of each that Box2D's own
+// two world steps took (its step profile).
 struct Stretch {
     std::vector<double> ms;
+    std::vector<double> box2dMs;
 
-    double median() const
+    void add(double frame, double box2d)
     {
-        if (ms.empty()) return 0.0;
-        std::vector<double> sorted = ms;
-        std::sort(sorted.begin(), sorted.end());
-        const std::size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : 0.5 * (sorted[n / 2 - 1] + sorted[n / 2]);
+        ms.push_back(frame);
+        box2dMs.push_back(box2d);
     }
+    void add(const Stretch& other)
+    {
+        ms.insert(ms.end(), other.ms.begin(), other.ms.end());
+        box2dMs.insert(box2dMs.end(), other.box2dMs.begin(), other.box2dMs.end());
+    }
+    double median() const { return medianOf(ms); }
     double worst() const { return ms.empty() ? 0.0 : *std::max_element(ms.begin(), ms.end()); }
     double total() const
     {
@@ -201,6 +214,7 @@ Result runSeed(const Options& options, unsigned seed)
     double totalMs = 0.0;
     for (int frame = 0; frame < options.frames; ++frame) {
         const Clock::time_point start = Clock::now();
+        layer->resetStepMilliseconds();
         if (frame == 0) {
             layer->add_additional_balls(options.balls, 0, 0);
             layer->game_start();
@@ -210,9 +224,9 @@ Result runSeed(const Options& options, unsigned seed)
         const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
         totalMs += ms;
         if (frame < kSpawnFrames) {
-            result.spawn.ms.push_back(ms);
+            result.spawn.add(ms, layer->getStepMilliseconds());
         } else if (layer->getBalls().size() >= added) {
-            result.full.ms.push_back(ms);
+            result.full.add(ms, layer->getStepMilliseconds());
         }
 
         for (const auto* list : {&layer->getBalls(), &layer->getLostBalls()}) {
@@ -255,8 +269,10 @@ Result runSeed(const Options& options, unsigned seed)
 
 void printStretch(const char* name, const Stretch& stretch)
 {
-    std::printf(", \"%s_frames\": %zu, \"%s_median_ms\": %.3f, \"%s_worst_ms\": %.3f", name,
-                stretch.ms.size(), name, stretch.median(), name, stretch.worst());
+    std::printf(
+        ", \"%s_frames\": %zu, \"%s_median_ms\": %.3f, \"%s_box2d_median_ms\": %.3f, \"%s_worst_ms\": %.3f",
+        name, stretch.ms.size(), name, stretch.median(), name, medianOf(stretch.box2dMs), name,
+        stretch.worst());
 }
 
 void printResult(const Options& options, const Result& r)
@@ -288,8 +304,8 @@ void printSummary(const Options& options, const std::vector<Result>& results)
     for (const Result& r : results) {
         throughWalls += r.throughWalls;
         if (r.throughWalls > 0) escaping += (escaping.empty() ? "" : ", ") + std::to_string(r.seed);
-        spawn.ms.insert(spawn.ms.end(), r.spawn.ms.begin(), r.spawn.ms.end());
-        full.ms.insert(full.ms.end(), r.full.ms.begin(), r.full.ms.end());
+        spawn.add(r.spawn);
+        full.add(r.full);
     }
     std::printf(
         "{\"seeds\": \"%u-%u\", \"balls\": %d, \"frames\": %d, \"draw\": %s, \"through_walls\": %d, "
