@@ -34,6 +34,9 @@ const engine::Color3B kArrowLit(110, 110, 110);
 constexpr float kShotSpin = 2.5f;
 // Side walls are this thick, in container widths: a ball's width.
 constexpr float kSideWallThickness = 0.04f;
+// The slit between a side wall and the parts on the container's edge is closed from
+// a ball's radius above the lowest of those parts, in container widths.
+constexpr float kSealClearance = 0.02f;
 
 void scaleToWidth(engine::Node* node, float width)
 {
@@ -154,9 +157,13 @@ void Gameplayb2d::seal_side_walls()
         float edge;    // the container's edge, where the parts stand
         float bottom;  // of the lowest part standing on it
     };
+    // A little above that part's lower corner: a ball in the open field below, squeezed
+    // between the wall and the corner, meets the part's own corner and material and
+    // never the seal's.
+    const float clear = kSealClearance * cw;
     const Seal seals[] = {
-        {leftWall.get(), middle - cw / 2.f, leftTube->getBoundingBox().getMinY()},
-        {rightWall.get(), middle + cw / 2.f, catcher->getBoundingBox().getMinY()},
+        {leftWall.get(), middle - cw / 2.f, leftTube->getBoundingBox().getMinY() + clear},
+        {rightWall.get(), middle + cw / 2.f, catcher->getBoundingBox().getMinY() + clear},
     };
     for (const Seal& seal : seals) {
         if (!seal.wall->getBody()) continue;
@@ -164,8 +171,8 @@ void Gameplayb2d::seal_side_walls()
         const engine::Size wall = seal.wall->getContentSize();
         const float face = at.x + (seal.edge > at.x ? 0.5f : -0.5f) * wall.width;
         const float top = at.y + wall.height / 2.f;
-        // In the wall body's own coordinates, from the wall's face to the edge and from
-        // the lowest part up to the wall's top.
+        // In the wall body's own coordinates, from the wall's face to the edge and up to
+        // the wall's top.
         add_wall_box(seal.wall, engine::Size(std::abs(seal.edge - face), top - seal.bottom),
                      Vec2((face + seal.edge) / 2.f - at.x, (seal.bottom + top) / 2.f - at.y));
     }
