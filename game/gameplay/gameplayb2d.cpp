@@ -1,6 +1,7 @@
 #include "game/gameplay/gameplayb2d.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/action/actions.h"
 #include "engine/base/random.h"
@@ -33,6 +34,9 @@ const engine::Color3B kArrowLit(110, 110, 110);
 constexpr float kShotSpin = 2.5f;
 // Side walls are this thick, in container widths: a ball's width.
 constexpr float kSideWallThickness = 0.04f;
+// The slit between a side wall and the parts on the container's edge is closed from
+// a ball's radius above the lowest of those parts, in container widths.
+constexpr float kSealClearance = 0.02f;
 
 void scaleToWidth(engine::Node* node, float width)
 {
@@ -92,6 +96,7 @@ void Gameplayb2d::game_prepare()
     add_hill();
     add_left_tube();
     add_target();
+    seal_side_walls();
     add_platform();
 
     fireLogic = std::make_unique<FireLogic>();
@@ -122,9 +127,16 @@ SPPhysicsSprite* Gameplayb2d::add_side_wall(float x, int tag)
     wall->setBody(world->CreateBody(&def));
     const float thickness = std::max(size.width, kSideWallThickness * container_size().width);
     const float outwards = x < getContentSize().width / 2.f ? -1.f : 1.f;
+    add_wall_box(wall, engine::Size(thickness, size.height),
+                 Vec2(outwards * (thickness - size.width) / 2.f, 0.f));
+    return wall;
+}
+
+void Gameplayb2d::add_wall_box(SPPhysicsSprite* wall, const engine::Size& size, const Vec2& centre)
+{
     b2PolygonShape box;
-    box.SetAsBox(thickness / 2.f / kPtm, size.height / 2.f / kPtm,
-                 b2Vec2(outwards * (thickness - size.width) / 2.f / kPtm, 0.f), 0.f);
+    box.SetAsBox(size.width / 2.f / kPtm, size.height / 2.f / kPtm, b2Vec2(centre.x / kPtm, centre.y / kPtm),
+                 0.f);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 0.f;
@@ -133,7 +145,37 @@ SPPhysicsSprite* Gameplayb2d::add_side_wall(float x, int tag)
     fixture.filter.categoryBits = kCategoryBounds;
     fixture.filter.maskBits = 0xFFFF;
     wall->getBody()->CreateFixture(&fixture);
-    return wall;
+}
+
+void Gameplayb2d::seal_side_walls()
+{
+    if (!leftWall || !rightWall || !leftTube || !catcher) return;
+    const float middle = getContentSize().width / 2.f;
+    const float cw = container_size().width;
+    struct Seal {
+        SPPhysicsSprite* wall;
+        float edge;    // the container's edge, where the parts stand
+        float bottom;  // of the lowest part standing on it
+    };
+    // A little above that part's lower corner: a ball in the open field below, squeezed
+    // between the wall and the corner, meets the part's own corner and material and
+    // never the seal's.
+    const float clear = kSealClearance * cw;
+    const Seal seals[] = {
+        {leftWall.get(), middle - cw / 2.f, leftTube->getBoundingBox().getMinY() + clear},
+        {rightWall.get(), middle + cw / 2.f, catcher->getBoundingBox().getMinY() + clear},
+    };
+    for (const Seal& seal : seals) {
+        if (!seal.wall->getBody()) continue;
+        const Vec2 at = seal.wall->getPosition();
+        const engine::Size wall = seal.wall->getContentSize();
+        const float face = at.x + (seal.edge > at.x ? 0.5f : -0.5f) * wall.width;
+        const float top = at.y + wall.height / 2.f;
+        // In the wall body's own coordinates, from the wall's face to the edge and up to
+        // the wall's top.
+        add_wall_box(seal.wall, engine::Size(std::abs(seal.edge - face), top - seal.bottom),
+                     Vec2((face + seal.edge) / 2.f - at.x, (seal.bottom + top) / 2.f - at.y));
+    }
 }
 
 void Gameplayb2d::add_side_walls()

@@ -136,6 +136,11 @@ public:
     b2Vec2 getNormalGravity();
 
     void add_side_walls();
+    // Closes the slit between each side wall and the parts that stand on the
+    // container's edge: a crowd pressing on those parts pushes balls deep into their
+    // thin outer sides, and a ball pushed out at the back stuck in the slit, half off
+    // the screen. Once the parts are built.
+    void seal_side_walls();
     void add_floor();
     void add_hill();
     // The tube, the tunnel's path through it and the doors at its mouth.
@@ -209,6 +214,8 @@ private:
     void add_shape_body(SPPhysicsSprite* part, const std::string& shapeName, const Material& material,
                         const Filter* filter, bool sensor = false);
     SPPhysicsSprite* add_side_wall(float x, int tag);
+    // A box of the walls' material on `wall`'s body, centred at `centre` from the body.
+    void add_wall_box(SPPhysicsSprite* wall, const engine::Size& size, const engine::Vec2& centre);
     void add_platform();
     void add_fan();
     void add_arrows();

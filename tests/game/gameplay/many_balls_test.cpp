@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <sstream>
+#include <string>
 
 #include "engine/base/random.h"
 #include "engine/io/file_utils.h"
@@ -32,35 +34,80 @@ protected:
 // A thousand balls are more than the field holds: the crowd spills over the tops of the
 // side walls, above the screen, and those balls are not escapes. A ball that leaves the
 // field's sides or floor below the top of the screen went through a wall.
+class CrowdRun {
+public:
+    CrowdRun(engine::Scene* scene, unsigned seed, int balls)
+    {
+        engine::random::seed(seed);
+        SPPhysicsLayer::setStepAccumulator(0.0);
+        layer = Gameplayb2d::create();
+        layer->setContentSize(engine::Director::getInstance()->getVisibleSize());
+        scene->addChild(layer, 1);
+        layer->game_prepare();
+        layer->add_additional_balls(balls, 0, 0);
+        layer->game_start();
+    }
+
+    // Steps `frames` frames; every ball's first frame outside the field is counted.
+    void run(int frames)
+    {
+        const engine::Size size = layer->getContentSize();
+        for (int frame = 0; frame < frames; ++frame) {
+            engine::Director::getInstance()->mainLoop(engine::Director::kFixedStep);
+            for (const auto* list : {&layer->getBalls(), &layer->getLostBalls()})
+                for (const auto& ball : *list) {
+                    const engine::Vec2 at = ball->getPosition();
+                    const bool out = at.x < 0.f || at.x > size.width || at.y < 0.f;
+                    if (!out || !outside.insert(ball.get()).second) continue;
+                    if (at.y < size.height) {
+                        ++throughWalls;
+                        where << " (" << at.x << ", " << at.y << ") on frame " << frame;
+                    }
+                }
+        }
+    }
+
+    Gameplayb2d* layer = nullptr;
+    std::set<const Ball*> outside;
+    int throughWalls = 0;
+    std::ostringstream where;
+};
+
 TEST_F(ManyBallsTest, ASeededThousandBallRunLetsNoBallThroughAWall)
 {
     if (!prismo::test::useBuiltGameResources()) {
         GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
     }
-    engine::random::seed(11);
-    SPPhysicsLayer::setStepAccumulator(0.0);
-    Gameplayb2d* layer = Gameplayb2d::create();
-    layer->setContentSize(director()->getVisibleSize());
-    scene()->addChild(layer, 1);
-    layer->game_prepare();
-    layer->add_additional_balls(1000, 0, 0);
-    layer->game_start();
-    const engine::Size size = layer->getContentSize();
-    std::set<const Ball*> outside;
-    int throughWalls = 0;
-    for (int frame = 0; frame < 1200; ++frame) {
-        director()->mainLoop(engine::Director::kFixedStep);
-        for (const auto* list : {&layer->getBalls(), &layer->getLostBalls()})
-            for (const auto& ball : *list) {
-                const engine::Vec2 at = ball->getPosition();
-                const bool out = at.x < 0.f || at.x > size.width || at.y < 0.f;
-                if (!out || !outside.insert(ball.get()).second) continue;
-                if (at.y < size.height) ++throughWalls;
-            }
-    }
-    EXPECT_GT(layer->getBalls().size() + layer->getLostBalls().size(), 400u);
-    EXPECT_EQ(throughWalls, 0) << outside.size() << " balls left the field in all";
+    CrowdRun crowd(scene(), 11, 1000);
+    crowd.run(1200);
+    EXPECT_GT(crowd.layer->getBalls().size() + crowd.layer->getLostBalls().size(), 400u);
+    EXPECT_EQ(crowd.throughWalls, 0) << crowd.outside.size()
+                                     << " balls left the field in all; through a wall at"
+                                     << crowd.where.str();
 }
+
+// A thousand balls added at once lie many deep in the top strip and burst apart; the
+// crowd reaches the left wall a few frames later and presses on the hill's and the
+// tube's outer sides there. On these seeds it once squeezed balls into the slit between
+// the hill and the wall, where they stuck with their middles off the screen.
+class CrowdSpawnTest : public ManyBallsTest, public ::testing::WithParamInterface<unsigned> {};
+
+TEST_P(CrowdSpawnTest, KeepsEveryBallInsideWhileTheCrowdBurstsApart)
+{
+    if (!prismo::test::useBuiltGameResources()) {
+        GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
+    }
+    CrowdRun crowd(scene(), GetParam(), 1000);
+    // Half a second: long enough for the crowd to reach both walls.
+    crowd.run(30);
+    EXPECT_EQ(crowd.layer->getBalls().size(), 1000u);
+    EXPECT_EQ(crowd.throughWalls, 0) << "through a wall at" << crowd.where.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(SeedsThatOnceEscaped, CrowdSpawnTest, ::testing::Values(2u, 8u, 45u, 47u),
+                         [](const ::testing::TestParamInfo<unsigned>& info) {
+                             return "seed" + std::to_string(info.param);
+                         });
 
 // A crowded field's fastest ball moves a little less than its radius in a world step.
 // Thrown sideways at half as much again, from every distance a step can start at, a ball
