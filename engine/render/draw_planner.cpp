@@ -77,22 +77,25 @@ bool DrawPlanner::isPlainRect(const QueuedGeometry& geometry, const std::vector<
     return true;
 }
 
-bool DrawPlanner::coveredPixels(const Rect& world, PixelRect& pixels) const
+bool DrawPlanner::quadPixels(const Rect& world, const Rect& viewport, const Size& worldSize, int covered[4])
 {
-    const float sx = view_.world.width > 0.f ? view_.viewport.size.width / view_.world.width : 1.f;
-    const float sy = view_.world.height > 0.f ? view_.viewport.size.height / view_.world.height : 1.f;
-    const float edges[4] = {view_.viewport.origin.x + world.getMinX() * sx,
-                            view_.viewport.origin.x + world.getMaxX() * sx,
-                            view_.viewport.origin.y + world.getMinY() * sy,
-                            view_.viewport.origin.y + world.getMaxY() * sy};
-    // A quad covers the pixels whose centres lie inside it; an edge through a row of
-    // centres (within the rasteriser's snapping) is left to the rasteriser's own rule.
-    int covered[4];
+    const float sx = worldSize.width > 0.f ? viewport.size.width / worldSize.width : 1.f;
+    const float sy = worldSize.height > 0.f ? viewport.size.height / worldSize.height : 1.f;
+    const float edges[4] = {viewport.origin.x + world.getMinX() * sx, viewport.origin.x + world.getMaxX() * sx,
+                            viewport.origin.y + world.getMinY() * sy, viewport.origin.y + world.getMaxY() * sy};
+    // A quad covers the pixels whose centres lie inside it (within the rasteriser's snapping).
     for (int i = 0; i < 4; ++i) {
         const float fromCentre = edges[i] - 0.5f - std::floor(edges[i] - 0.5f);
         if (fromCentre < 1.f / 128.f || fromCentre > 1.f - 1.f / 128.f) return false;
         covered[i] = static_cast<int>(std::ceil(edges[i] - 0.5f));
     }
+    return true;
+}
+
+bool DrawPlanner::coveredPixels(const Rect& world, PixelRect& pixels) const
+{
+    int covered[4];
+    if (!quadPixels(world, view_.viewport, view_.world, covered)) return false;
     const int vx0 = static_cast<int>(std::lround(view_.viewport.getMinX()));
     const int vy0 = static_cast<int>(std::lround(view_.viewport.getMinY()));
     const int vx1 = static_cast<int>(std::lround(view_.viewport.getMaxX()));

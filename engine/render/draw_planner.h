@@ -65,6 +65,12 @@ public:
     static bool isPlainRect(const QueuedGeometry& geometry, const std::vector<Vertex>& vertices, Rect& rect,
                             Color4B& colour, bool& opaque);
 
+    // The pixels a quad of `world` (points) covers where a world of `worldSize` points is
+    // drawn onto `viewport` (pixels): columns covered[0] to covered[1] and rows covered[2]
+    // to covered[3], each end one past the last. False when an edge runs through a row of
+    // pixel centres, where the rasteriser's own rule decides.
+    static bool quadPixels(const Rect& world, const Rect& viewport, const Size& worldSize, int covered[4]);
+
 private:
     struct PixelRect {
         int x0 = 0, y0 = 0, x1 = 0, y1 = 0;

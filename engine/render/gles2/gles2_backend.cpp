@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/draw_planner.h"
 #include "engine/render/image.h"
 
 namespace engine {
@@ -272,21 +273,10 @@ bool Gles2Backend::fillRect(const Rect& worldRect, const Color4F& color)
     settleFrameClear();
     // Inside a clipping mask the stencil decides, which a clear would ignore.
     if (!surface_.stencil.empty()) return false;
-    const float sx = surface_.world.width > 0.f ? surface_.viewport.size.width / surface_.world.width : 1.f;
-    const float sy =
-        surface_.world.height > 0.f ? surface_.viewport.size.height / surface_.world.height : 1.f;
-    const float edges[4] = {surface_.viewport.origin.x + worldRect.getMinX() * sx,
-                            surface_.viewport.origin.x + worldRect.getMaxX() * sx,
-                            surface_.viewport.origin.y + worldRect.getMinY() * sy,
-                            surface_.viewport.origin.y + worldRect.getMaxY() * sy};
-    // A quad covers the pixels whose centres lie inside it. An edge through a row of
-    // centres (within the rasteriser's snapping) is left to the rasteriser's own rule.
+    // Exactly the pixels the quad would cover; an edge through a row of pixel centres is
+    // left to the rasteriser's own rule.
     int covered[4];
-    for (int i = 0; i < 4; ++i) {
-        const float fromCentre = edges[i] - 0.5f - std::floor(edges[i] - 0.5f);
-        if (fromCentre < 1.f / 128.f || fromCentre > 1.f - 1.f / 128.f) return false;
-        covered[i] = static_cast<int>(std::ceil(edges[i] - 0.5f));
-    }
+    if (!DrawPlanner::quadPixels(worldRect, surface_.viewport, surface_.world, covered)) return false;
     int x0 = covered[0], x1 = covered[1], y0 = covered[2], y1 = covered[3];
     if (surface_.scissorEnabled) {
         x0 = std::max(x0, static_cast<int>(surface_.scissorPixels.getMinX()));

@@ -4,33 +4,22 @@
 // shop's grid, scrolled so that cells cross its edge, shows nothing outside its clip.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/base/color.h"
 #include "engine/input/event_dispatcher.h"
-#include "engine/io/user_default.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
-#include "game/app/game.h"
+#include "tests/game/app/main_scene_gl_fixture.h"
 #include "game/app/game_scene.h"
-#include "game/app/space_director.h"
 #include "game/gameplay/gameplayb2d.h"
-#include "game/gameplay/sp_physics_layer.h"
-#include "game/platform/analytics_logger.h"
-#include "game/platform/game_services_client.h"
-#include "game/platform/native_helper.h"
 #include "game/screens/continue_layer.h"
 #include "game/screens/hud_layer.h"
 #include "game/screens/pause_layer.h"
 #include "game/shop/shop_layer.h"
-#include "game/storage/game_save_manager.h"
 #include "game/ui/sp_button.h"
 #include "game/ui/sp_collection_view.h"
-#include "tests/game/app/main_scene_fixture.h"
-#include "tests/game/game_gl_fixture.h"
-#include "tests/game/platform/recording_host.h"
 
 namespace {
 
@@ -38,55 +27,15 @@ using engine::Vec2;
 using Phase = engine::EventDispatcher::TouchPhase;
 
 // The game's own size, and a wider screen whose backdrop shows beside the playfield.
-class PlannedFrameRenderTest : public prismo::test::GameGlFixture,
+class PlannedFrameRenderTest : public prismo::test::MainSceneGlFixture,
                                public ::testing::WithParamInterface<engine::Size> {
 protected:
     engine::Size viewSize() const override { return GetParam(); }
 
-    void SetUp() override
-    {
-        GameGlFixture::SetUp();
-        if (IsSkipped()) return;
-        GameSaveManager::destroyInstance();
-        SPPhysicsLayer::setStepAccumulator(0.0);
-        Game::getInstance()->setDidShowLoading(true);
-        Game::getInstance()->setDidSeeLogoAnimationStart(true);
-        SpaceDirector::getInstance()->preload_spine_json_data("spine/logo/", "logo", true, true);
-        host = std::make_shared<prismo::test::RecordingHost>();
-        NativeHelper::setHost(host);
-        GameServicesClient::setInstance(std::make_shared<prismo::test::RecordingGameServices>());
-        AnalyticsLogger::setInstance(std::make_shared<prismo::test::RecordingAnalytics>());
-    }
     void TearDown() override
     {
         director()->getRenderer()->setPlanning(true);
-        GameGlFixture::TearDown();
-        NativeHelper::setHost(nullptr);
-        GameServicesClient::setInstance(nullptr);
-        AnalyticsLogger::setInstance(nullptr);
-        engine::Director::getInstance()->setInputEnabled(true);
-        GameSaveManager::destroyInstance();
-    }
-
-    GameScene* buildMain(bool videoReady = false)
-    {
-        host->answers["isHeyzapAvailable"] = videoReady;
-        director()->replaceScene(GameScene::createScene());
-        step(10);
-        return GameScene::getRunning();
-    }
-    void tapAt(const Vec2& at)
-    {
-        director()->getEventDispatcher()->queueTouch(Phase::BEGAN, 0, at);
-        step();
-        director()->getEventDispatcher()->queueTouch(Phase::ENDED, 0, at);
-        step();
-    }
-    void tapButton(SPButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        const engine::Rect box = button->getBoundingBox();
-        tapAt(button->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
+        MainSceneGlFixture::TearDown();
     }
 
     // The frame as it stands, drawn the old way and planned.
@@ -116,14 +65,13 @@ protected:
         EXPECT_LE(drawCalls[1], drawCalls[0]);
         keepScreenshot("planned_" + screen + ".png");
     }
-
-    std::shared_ptr<prismo::test::RecordingHost> host;
 };
 
 TEST_P(PlannedFrameRenderTest, TheMenuPlayingPauseAndShopLookTheSameDrawnEitherWay)
 {
     GameScene* main = buildMain();
     ASSERT_NE(main, nullptr);
+    step(10);
     expectBothWaysAlike("menu");
 
     tapButton(main->getHud()->getShopButton());
@@ -147,6 +95,7 @@ TEST_P(PlannedFrameRenderTest, TheContinueOfferAndTheGameOverLookTheSameDrawnEit
 {
     GameScene* main = buildMain(true);
     ASSERT_NE(main, nullptr);
+    step(10);
     tapAt(Vec2(0.5f * viewSize().width, 0.4f * viewSize().height));
     step(60);
     main->getGameplay()->game_over();
@@ -164,6 +113,7 @@ TEST_P(PlannedFrameRenderTest, TheShopsScrolledGridShowsNothingOutsideItsClip)
 {
     GameScene* main = buildMain();
     ASSERT_NE(main, nullptr);
+    step(10);
     tapButton(main->getHud()->getShopButton());
     step(40);
     ASSERT_NE(main->getShopLayer(), nullptr);
