@@ -120,6 +120,11 @@ void Renderer::beginFrame(const FrameSetup& setup)
 {
     setup_ = setup;
     stats_ = RenderStats{};
+    targetDepth_ = 0;
+    scissorOn_ = false;
+    stencilDepth_ = 0;
+    frameClearPending_ = true;
+    frameClearHeld_ = false;
     backend_->beginFrame(setup);
 }
 
@@ -169,29 +174,10 @@ bool Renderer::isOpaquePlainRect(const Geometry& geometry, const std::vector<Ver
 {
     // A backdrop or a plain panel: one quad of one opaque colour over whatever is below,
     // which a software rasteriser would otherwise shade pixel by pixel.
-    const Material& m = geometry.material;
-    if (!m.plainColour || geometry.vertexCount != 4 || geometry.indexCount != 6) return false;
-    const bool replaces = m.blend.dst == blend::kOneMinusSrcAlpha || m.blend.dst == blend::kZero;
-    if (!(m.blend.src == blend::kOne || m.blend.src == blend::kSrcAlpha) || !replaces) return false;
-    const Vertex* v = vertices.data() + geometry.firstVertex;
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (int i = 0; i < 4; ++i) {
-        if (!(v[i].color == v[0].color)) return false;
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
-    if (v[0].color.a != 255) return false;
-    // Axis-aligned: every corner on the box's edges (a turned quad has corners inside them).
-    for (int i = 0; i < 4; ++i) {
-        const bool onX = v[i].position.x == x0 || v[i].position.x == x1;
-        const bool onY = v[i].position.y == y0 || v[i].position.y == y1;
-        if (!onX || !onY) return false;
-    }
-    if (x1 <= x0 || y1 <= y0) return false;
-    rect = Rect(x0, y0, x1 - x0, y1 - y0);
-    colour = Color4F(v[0].color.r / 255.f, v[0].color.g / 255.f, v[0].color.b / 255.f, 1.f);
+    Color4B plain;
+    bool opaque = false;
+    if (!DrawPlanner::isPlainRect(geometry, vertices, rect, plain, opaque) || !opaque) return false;
+    colour = Color4F(plain.r / 255.f, plain.g / 255.f, plain.b / 255.f, 1.f);
     return true;
 }
 
@@ -211,42 +197,123 @@ void Renderer::execute()
     std::vector<std::uint16_t> indices;
     indices.swap(indices_);
 
+    if (planning_) {
+        executePlanned(queue, vertices, indices);
+    } else {
+        for (Entry& entry : queue) {
+            if (auto* geometry = std::get_if<Geometry>(&entry.command)) {
+                Rect rect;
+                Color4F colour;
+                if (isOpaquePlainRect(*geometry, vertices, rect, colour)) {
+                    // In order: what was batched before it is drawn first.
+                    drawPending();
+                    if (backend_->fillRect(rect, colour)) continue;
+                }
+                if (!batchVertices_.empty() &&
+                    (!(geometry->material == batchMaterial_) ||
+                     batchVertices_.size() + geometry->vertexCount > kMaxBatchVertices))
+                    drawPending();
+                if (batchVertices_.empty()) batchMaterial_ = geometry->material;
+                const auto base = static_cast<std::uint16_t>(batchVertices_.size());
+                batchVertices_.insert(batchVertices_.end(), vertices.begin() + geometry->firstVertex,
+                                      vertices.begin() + geometry->firstVertex + geometry->vertexCount);
+                for (std::uint32_t i = 0; i < geometry->indexCount; ++i)
+                    batchIndices_.push_back(static_cast<std::uint16_t>(base + indices[geometry->firstIndex + i]));
+                continue;
+            }
+            drawPending();
+            if (auto* custom = std::get_if<CustomCommand>(&entry.command)) {
+                if (custom->func) custom->func(*this, *backend_, custom->transform);
+            } else if (auto* scissor = std::get_if<ScissorCommand>(&entry.command)) {
+                backend_->scissor(*scissor);
+            } else if (auto* stencil = std::get_if<StencilCommand>(&entry.command)) {
+                backend_->stencil(*stencil);
+            } else if (auto* target = std::get_if<RenderTargetCommand>(&entry.command)) {
+                backend_->renderTarget(*target);
+            } else if (auto* clear = std::get_if<ClearCommand>(&entry.command)) {
+                backend_->clear(*clear);
+            }
+        }
+    }
+    drawPending();
+    if (!queue_.empty()) execute();
+}
+
+}  // namespace engine
+
+namespace engine {
+
+void Renderer::executePlanned(std::vector<Entry>& queue, const std::vector<Vertex>& vertices,
+                              const std::vector<std::uint16_t>& indices)
+{
+    std::vector<Geometry> segment;
     for (Entry& entry : queue) {
         if (auto* geometry = std::get_if<Geometry>(&entry.command)) {
-            Rect rect;
-            Color4F colour;
-            if (isOpaquePlainRect(*geometry, vertices, rect, colour)) {
-                // In order: what was batched before it is drawn first.
-                drawPending();
-                if (backend_->fillRect(rect, colour)) continue;
-            }
-            if (!batchVertices_.empty() &&
-                (!(geometry->material == batchMaterial_) ||
-                 batchVertices_.size() + geometry->vertexCount > kMaxBatchVertices))
-                drawPending();
-            if (batchVertices_.empty()) batchMaterial_ = geometry->material;
-            const auto base = static_cast<std::uint16_t>(batchVertices_.size());
-            batchVertices_.insert(batchVertices_.end(), vertices.begin() + geometry->firstVertex,
-                                  vertices.begin() + geometry->firstVertex + geometry->vertexCount);
-            for (std::uint32_t i = 0; i < geometry->indexCount; ++i)
-                batchIndices_.push_back(static_cast<std::uint16_t>(base + indices[geometry->firstIndex + i]));
+            segment.push_back(*geometry);
             continue;
         }
-        drawPending();
+        drawPlanned(segment, vertices, indices);
+        segment.clear();
+        if (auto* clear = std::get_if<ClearCommand>(&entry.command);
+            clear && frameClearPending_ && targetDepth_ == 0 && !scissorOn_ && stencilDepth_ == 0 &&
+            clear->clearColor) {
+            frameClearPending_ = false;
+            frameClearHeld_ = true;
+            frameClear_ = *clear;
+            continue;
+        }
+        releaseFrameClear();
+        frameClearPending_ = false;
         if (auto* custom = std::get_if<CustomCommand>(&entry.command)) {
             if (custom->func) custom->func(*this, *backend_, custom->transform);
         } else if (auto* scissor = std::get_if<ScissorCommand>(&entry.command)) {
+            scissorOn_ = scissor->step == ScissorCommand::Step::Begin;
             backend_->scissor(*scissor);
         } else if (auto* stencil = std::get_if<StencilCommand>(&entry.command)) {
+            stencilDepth_ = stencil->step == StencilCommand::Step::End ? stencil->level - 1 : stencil->level;
             backend_->stencil(*stencil);
         } else if (auto* target = std::get_if<RenderTargetCommand>(&entry.command)) {
+            targetDepth_ = std::max(0, targetDepth_ + (target->step == RenderTargetCommand::Step::Begin ? 1 : -1));
             backend_->renderTarget(*target);
         } else if (auto* clear = std::get_if<ClearCommand>(&entry.command)) {
             backend_->clear(*clear);
         }
     }
-    drawPending();
-    if (!queue_.empty()) execute();
+    drawPlanned(segment, vertices, indices);
+    releaseFrameClear();
+}
+
+void Renderer::releaseFrameClear()
+{
+    if (!frameClearHeld_) return;
+    frameClearHeld_ = false;
+    backend_->clear(frameClear_);
+}
+
+void Renderer::drawPlanned(std::vector<Geometry>& segment, const std::vector<Vertex>& vertices,
+                           const std::vector<std::uint16_t>& indices)
+{
+    if (segment.empty()) return;
+    DrawPlanner::View view;
+    view.viewport = setup_.viewport;
+    view.world = setup_.worldPoints;
+    view.exactCoverage = targetDepth_ == 0 && !scissorOn_ && stencilDepth_ == 0;
+    // The ground's colour may become the clear only where the clear covers the world
+    // alone: with bars beside it, they stay black.
+    const bool clearIsWorld = setup_.viewport.origin == Vec2() && setup_.viewport.size == setup_.surfacePixels;
+    Color4F* clear = frameClearHeld_ && view.exactCoverage && clearIsWorld ? &frameClear_.color : nullptr;
+    const std::vector<DrawPlanner::Batch>& batches = planner_.plan(segment, vertices, indices, view, clear);
+    releaseFrameClear();
+    for (const DrawPlanner::Batch& batch : batches) {
+        batchMaterial_ = batch.material;
+        for (const DrawPlanner::Piece& piece : batch.pieces) {
+            const auto base = static_cast<std::uint16_t>(batchVertices_.size());
+            batchVertices_.insert(batchVertices_.end(), piece.vertices, piece.vertices + piece.vertexCount);
+            for (std::uint32_t i = 0; i < piece.indexCount; ++i)
+                batchIndices_.push_back(static_cast<std::uint16_t>(base + piece.indices[i]));
+        }
+        drawPending();
+    }
 }
 
 }  // namespace engine

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/render/draw_planner.h"
 #include "engine/render/render_backend.h"
 #include "engine/render/render_command.h"
 
@@ -66,14 +67,16 @@ public:
 
     std::size_t getQueuedCommandCount() const { return queue_.size(); }
 
+    // Whether the queue is planned before it is drawn (on by default): hidden draws left
+    // out, the flat ground cleared and filled untextured, draws of one material gathered
+    // into one call wherever nothing between them overlaps (see DrawPlanner). Off, every
+    // command is executed in its order as it comes, consecutive equal materials merged:
+    // the same pixels, drawn the longer way.
+    void setPlanning(bool enabled) { planning_ = enabled; }
+    bool isPlanning() const { return planning_; }
+
 private:
-    struct Geometry {
-        std::uint32_t firstVertex = 0;
-        std::uint32_t vertexCount = 0;
-        std::uint32_t firstIndex = 0;
-        std::uint32_t indexCount = 0;
-        Material material;
-    };
+    using Geometry = QueuedGeometry;
     using Command = std::variant<Geometry, CustomCommand, ScissorCommand, StencilCommand, RenderTargetCommand,
                                  ClearCommand>;
     struct Entry {
@@ -86,6 +89,11 @@ private:
     static bool isOpaquePlainRect(const Geometry& geometry, const std::vector<Vertex>& vertices, Rect& rect,
                                   Color4F& colour);
     void execute();
+    void executePlanned(std::vector<Entry>& queue, const std::vector<Vertex>& vertices,
+                        const std::vector<std::uint16_t>& indices);
+    void drawPlanned(std::vector<Geometry>& segment, const std::vector<Vertex>& vertices,
+                     const std::vector<std::uint16_t>& indices);
+    void releaseFrameClear();
     void drawPending();
 
     std::unique_ptr<RenderBackend> backend_;
@@ -99,6 +107,17 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<std::uint16_t> batchIndices_;
     Material batchMaterial_;
+    bool planning_ = true;
+    DrawPlanner planner_;
+    // Where drawing goes while a planned queue executes.
+    int targetDepth_ = 0;
+    bool scissorOn_ = false;
+    int stencilDepth_ = 0;
+    // The frame's own clear, held back until the draws after it are planned (it may take
+    // the colour of their flat ground).
+    bool frameClearHeld_ = false;
+    bool frameClearPending_ = false;
+    ClearCommand frameClear_;
     RenderStats stats_;
     RenderStats lastStats_;
     std::uint64_t totalDrawCalls_ = 0;

@@ -99,12 +99,15 @@ public:
     Director(const Director&) = delete;
     Director& operator=(const Director&) = delete;
 
+    // Draws the running scene as it stands, advancing nothing (a frame drawn twice, two
+    // ways, for comparison); mainLoop's drawing step.
+    void drawScene();
+
 private:
     Director();
     ~Director();
 
     void applySceneChange();
-    void drawScene();
     void purge();
     void releasePendingScenes();
     void setRunning(Scene* scene);

@@ -299,8 +299,8 @@ void Label::updateTexture()
             blitLine(rendered, rgba, imageWidth, imageHeight, x, top + i * lineSkip);
             SDL_FreeSurface(rendered);
         }
-        // Into the font's shared pages; text too big for them keeps a texture of its own.
-        slot_ = TextAtlas::forFont(fontFile_, pixelSize).add(rgba, imageWidth, imageHeight);
+        // Into the labels' shared pages; text too big for them keeps a texture of its own.
+        slot_ = TextAtlas::shared().add(rgba, imageWidth, imageHeight);
         if (slot_) {
             textSprite_ = Sprite::createWithTexture(slot_->getTexture());
         } else {

@@ -1,7 +1,6 @@
 #include "engine/scene/text_atlas.h"
 
 #include <algorithm>
-#include <map>
 #include <utility>
 
 #include "engine/render/renderer.h"
@@ -79,17 +78,17 @@ TextAtlas::Slot::~Slot()
     if (page_) page_->giveBack(shelf_, x_, width_);
 }
 
-TextAtlas& TextAtlas::forFont(const std::string& fontFile, int pixelSize)
+TextAtlas& TextAtlas::shared()
 {
     // Kept for the process, like the fonts themselves.
-    static auto* atlases = new std::map<std::pair<std::string, int>, TextAtlas>();
-    return (*atlases)[{fontFile, pixelSize}];
+    static auto* atlas = new TextAtlas();
+    return *atlas;
 }
 
 std::unique_ptr<TextAtlas::Slot> TextAtlas::add(const std::vector<std::uint8_t>& rgba, int width, int height)
 {
     const int w = width + 2 * kBorder, h = height + 2 * kBorder;
-    if (width <= 0 || height <= 0 || w > kPageSize / 2 || h > kPageSize / 2 ||
+    if (width <= 0 || height <= 0 || w > kPageSize || h > kPageSize / 4 ||
         rgba.size() != static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4)
         return nullptr;
     // Pages of a graphics backend that was replaced take no new text.

@@ -11,13 +11,13 @@
 
 namespace engine {
 
-// Pages shared by the labels of one font at one pixel size. Each label's text, rendered
+// Pages shared by every label, whatever its font and size. Each label's text, rendered
 // as before, is packed into a page instead of a texture of its own: new text (a score's
-// "+N") makes no new texture, and labels of one font batch into one draw. A place is
+// "+N") makes no new texture, and the labels of a screen batch into one draw. A place is
 // given back when its label lets go of it and is used again by later text.
 class TextAtlas {
 public:
-    static constexpr int kPageSize = 512;
+    static constexpr int kPageSize = 1024;
 
     struct Page;
     // A label's place in a page; it gives the place back when it goes.
@@ -38,8 +38,8 @@ public:
         RefPtr<Texture2D> frame_;
     };
 
-    // The atlas of one font (its file as the label names it) at one pixel size.
-    static TextAtlas& forFont(const std::string& fontFile, int pixelSize);
+    // The atlas all labels share.
+    static TextAtlas& shared();
 
     // Packs premultiplied RGBA text of `width` x `height` pixels; null when it is too big
     // to share a page (it then keeps a texture of its own).

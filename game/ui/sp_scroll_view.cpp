@@ -502,21 +502,6 @@ Rect SPScrollView::getScissorRect() const
     return Rect(origin.x, origin.y, sx * clipRect.size.width, sy * clipRect.size.height);
 }
 
-void SPScrollView::onBeforeVisitScissor(engine::RenderBackend& backend, const Rect& worldRect)
-{
-    engine::ScissorCommand command;
-    command.step = engine::ScissorCommand::Step::Begin;
-    command.rect = worldRect;
-    backend.scissor(command);
-}
-
-void SPScrollView::onAfterVisitScissor(engine::RenderBackend& backend)
-{
-    engine::ScissorCommand command;
-    command.step = engine::ScissorCommand::Step::End;
-    backend.scissor(command);
-}
-
 void SPScrollView::visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
                          std::uint32_t parentFlags)
 {
@@ -525,17 +510,12 @@ void SPScrollView::visit(engine::Renderer& renderer, const engine::AffineTransfo
         engine::Sprite::visit(renderer, parentTransform, parentFlags);
         return;
     }
-    // The commands run after the whole tree is visited, when this view may be gone: they
-    // carry what they need by value.
-    const Rect worldRect = getScissorRect();
-    engine::CustomCommand before;
-    before.func = [worldRect](engine::Renderer&, engine::RenderBackend& backend,
-                              const engine::AffineTransform&) { onBeforeVisitScissor(backend, worldRect); };
-    renderer.addCustom(before, getGlobalZOrder());
+    engine::ScissorCommand begin;
+    begin.step = engine::ScissorCommand::Step::Begin;
+    begin.rect = getScissorRect();
+    renderer.addScissor(begin, getGlobalZOrder());
     engine::Sprite::visit(renderer, parentTransform, parentFlags);
-    engine::CustomCommand after;
-    after.func = [](engine::Renderer&, engine::RenderBackend& backend, const engine::AffineTransform&) {
-        onAfterVisitScissor(backend);
-    };
-    renderer.addCustom(after, getGlobalZOrder());
+    engine::ScissorCommand end;
+    end.step = engine::ScissorCommand::Step::End;
+    renderer.addScissor(end, getGlobalZOrder());
 }

@@ -170,9 +170,6 @@ public:
     static float EaseIn(float a, float b, float t, float p);
     static float EaseOut(float a, float b, float t, float p);
 
-    // The clipping steps around the children, run from the render queue.
-    static void onBeforeVisitScissor(engine::RenderBackend& backend, const engine::Rect& worldRect);
-    static void onAfterVisitScissor(engine::RenderBackend& backend);
     // The rectangle the children are clipped to, in world points.
     engine::Rect getScissorRect() const;
 

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/base/log.h"
+#include "engine/render/draw_planner.h"
 #include "engine/render/image.h"
 
 namespace engine {
@@ -132,17 +133,36 @@ void Gles2Backend::beginFrame(const FrameSetup& setup)
     glDisable(GL_STENCIL_TEST);
     glViewport(0, 0, static_cast<GLsizei>(setup.surfacePixels.width),
                static_cast<GLsizei>(setup.surfacePixels.height));
-    glClearColor(0.f, 0.f, 0.f, 1.f);
+    // Held until the first command: a whole-surface clear coming first gives its colour.
+    frameClearPending_ = true;
+    applySurface();
+}
+
+void Gles2Backend::clearFrame(const Color4F& colour)
+{
+    frameClearPending_ = false;
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(colour.r, colour.g, colour.b, colour.a);
     // Only colour: nothing tests depth, and every clipping mask clears its own stencil bit
     // before it draws. Clearing the stencil, which shares its buffer with the depth,
     // was a read and a write of every pixel each frame on a software rasteriser.
     glClear(GL_COLOR_BUFFER_BIT);
+    if (surface_.scissorEnabled) glEnable(GL_SCISSOR_TEST);
     screenJustCleared_ = true;
-    applySurface();
+}
+
+void Gles2Backend::settleFrameClear()
+{
+    if (!frameClearPending_) return;
+    const GLuint framebuffer = surface_.framebuffer;
+    if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    clearFrame(Color4F(0.f, 0.f, 0.f, 1.f));
+    if (framebuffer != 0) glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
 }
 
 void Gles2Backend::endFrame()
 {
+    settleFrameClear();
     glFlush();
 }
 
@@ -185,6 +205,7 @@ void Gles2Backend::applySurface()
 
 void Gles2Backend::renderTarget(const RenderTargetCommand& command)
 {
+    settleFrameClear();
     if (command.step == RenderTargetCommand::Step::End) {
         if (surfaceStack_.empty()) return;
         surface_ = std::move(surfaceStack_.back());
@@ -216,6 +237,13 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
 void Gles2Backend::clear(const ClearCommand& command)
 {
     if (surface_.discard) return;
+    if (frameClearPending_ && surface_.framebuffer == 0 && !surface_.scissorEnabled && surface_.stencil.empty() &&
+        command.clearColor) {
+        // The frame's own clear, in the colour asked for (the stencil needs none, see clearFrame).
+        clearFrame(command.color);
+        return;
+    }
+    settleFrameClear();
     // A clear of the screen to opaque black before anything is drawn repeats the frame's
     // own (the stencil needs none, see beginFrame): a whole surface written for nothing.
     const bool repeat = screenJustCleared_ && surface_.framebuffer == 0 && !surface_.scissorEnabled &&
@@ -242,23 +270,13 @@ void Gles2Backend::clear(const ClearCommand& command)
 bool Gles2Backend::fillRect(const Rect& worldRect, const Color4F& color)
 {
     if (surface_.discard) return true;
+    settleFrameClear();
     // Inside a clipping mask the stencil decides, which a clear would ignore.
     if (!surface_.stencil.empty()) return false;
-    const float sx = surface_.world.width > 0.f ? surface_.viewport.size.width / surface_.world.width : 1.f;
-    const float sy =
-        surface_.world.height > 0.f ? surface_.viewport.size.height / surface_.world.height : 1.f;
-    const float edges[4] = {surface_.viewport.origin.x + worldRect.getMinX() * sx,
-                            surface_.viewport.origin.x + worldRect.getMaxX() * sx,
-                            surface_.viewport.origin.y + worldRect.getMinY() * sy,
-                            surface_.viewport.origin.y + worldRect.getMaxY() * sy};
-    // A quad covers the pixels whose centres lie inside it. An edge through a row of
-    // centres (within the rasteriser's snapping) is left to the rasteriser's own rule.
+    // Exactly the pixels the quad would cover; an edge through a row of pixel centres is
+    // left to the rasteriser's own rule.
     int covered[4];
-    for (int i = 0; i < 4; ++i) {
-        const float fromCentre = edges[i] - 0.5f - std::floor(edges[i] - 0.5f);
-        if (fromCentre < 1.f / 128.f || fromCentre > 1.f - 1.f / 128.f) return false;
-        covered[i] = static_cast<int>(std::ceil(edges[i] - 0.5f));
-    }
+    if (!DrawPlanner::quadPixels(worldRect, surface_.viewport, surface_.world, covered)) return false;
     int x0 = covered[0], x1 = covered[1], y0 = covered[2], y1 = covered[3];
     if (surface_.scissorEnabled) {
         x0 = std::max(x0, static_cast<int>(surface_.scissorPixels.getMinX()));
@@ -314,6 +332,7 @@ void Gles2Backend::scissor(const ScissorCommand& command)
 // level's bit is as it asks: set for a plain clipper, clear for an inverted one.
 void Gles2Backend::stencil(const StencilCommand& command)
 {
+    settleFrameClear();
     screenJustCleared_ = false;
     std::vector<StencilLevel>& levels = surface_.stencil;
     switch (command.step) {
@@ -403,6 +422,7 @@ void Gles2Backend::useProgram(Gles2Program& program)
 void Gles2Backend::draw(const DrawBatch& batch)
 {
     if (!batch.vertices || batch.vertexCount == 0 || surface_.discard) return;
+    settleFrameClear();
     screenJustCleared_ = false;
     float alphaThreshold = 0.f;
     Gles2Program* program = programFor(batch.material, alphaThreshold);
@@ -558,6 +578,7 @@ bool Gles2Backend::readPixels(RenderTargetId target, int width, int height, std:
         if (width > it->second.width || height > it->second.height) return false;
         framebuffer = it->second.framebuffer;
     }
+    settleFrameClear();
     rgba.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);

@@ -71,6 +71,10 @@ private:
     Gles2Backend() = default;
     bool init();
     void warmUp();
+    // The frame's clear of the whole surface, colour only.
+    void clearFrame(const Color4F& colour);
+    // The frame's clear in black, when nothing gave it a colour before it is needed.
+    void settleFrameClear();
     void resetState();
     void applySurface();
     void applyStencil();
@@ -90,6 +94,8 @@ private:
     Surface surface_;
     // Nothing has touched the screen since the frame's own clear.
     bool screenJustCleared_ = false;
+    // beginFrame's clear is still to be done.
+    bool frameClearPending_ = false;
     std::vector<Surface> surfaceStack_;
     // Bumped whenever the projection changes; programs compare it with theirs.
     unsigned projectionVersion_ = 1;

@@ -29,7 +29,7 @@
 #include "game/screens/settings_layer.h"
 #include "game/storage/game_save_manager.h"
 #include "game/ui/sp_button.h"
-#include "tests/game/app/main_scene_fixture.h"
+#include "tests/game/app/main_scene_gl_fixture.h"
 #include "tests/game/gameplay/playfield_fixture.h"
 #include "tests/game/platform/recording_host.h"
 #include "tests/support/gl_fixture.h"
@@ -40,60 +40,9 @@ using engine::Color4B;
 using engine::Vec2;
 
 // A screen wider than 9:16, so the backdrop shows on both sides of the playfield.
-class MainSceneRenderTest : public prismo::test::GlFixture {
+class MainSceneRenderTest : public prismo::test::MainSceneGlFixture {
 protected:
     engine::Size viewSize() const override { return engine::Size(720.f, 960.f); }
-
-    void SetUp() override
-    {
-        GlFixture::SetUp();
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-        engine::UserDefault::destroyInstance();
-        if (!prismo::test::useBuiltGameResources())
-            GTEST_SKIP() << "the game's resources are not built (" << PRISMO_TEST_RESOURCES << ")";
-        SPPhysicsLayer::setStepAccumulator(0.0);
-        Game::getInstance()->setDidShowLoading(true);
-        Game::getInstance()->setDidSeeLogoAnimationStart(true);
-        SpaceDirector::getInstance()->preload_spine_json_data("spine/logo/", "logo", true, true);
-        host = std::make_shared<prismo::test::RecordingHost>();
-        NativeHelper::setHost(host);
-        GameServicesClient::setInstance(std::make_shared<prismo::test::RecordingGameServices>());
-        AnalyticsLogger::setInstance(std::make_shared<prismo::test::RecordingAnalytics>());
-    }
-    void TearDown() override
-    {
-        GlFixture::TearDown();
-        NativeHelper::setHost(nullptr);
-        GameServicesClient::setInstance(nullptr);
-        AnalyticsLogger::setInstance(nullptr);
-        engine::Director::getInstance()->setInputEnabled(true);
-        engine::UserDefault::destroyInstance();
-        SpaceDirector::destroyInstance();
-        GameSaveManager::destroyInstance();
-    }
-
-    GameScene* buildMain()
-    {
-        director()->replaceScene(GameScene::createScene());
-        step();
-        return GameScene::getRunning();
-    }
-
-    void tapAt(const Vec2& at)
-    {
-        director()->getEventDispatcher()->queueTouch(engine::EventDispatcher::TouchPhase::BEGAN, 0, at);
-        step();
-        director()->getEventDispatcher()->queueTouch(engine::EventDispatcher::TouchPhase::ENDED, 0, at);
-        step();
-    }
-
-    void tapButton(SPButton* button)
-    {
-        ASSERT_NE(button, nullptr);
-        const engine::Rect box = button->getBoundingBox();
-        tapAt(button->getParent()->convertToWorldSpace(Vec2(box.getMidX(), box.getMidY())));
-    }
 
     int countNear(const engine::Rect& area, const Color4B& colour, int tolerance = 6) const
     {
@@ -103,8 +52,6 @@ protected:
                 if (prismo::test::colorNear(pixelAt(x, y), colour, tolerance)) ++count;
         return count;
     }
-
-    std::shared_ptr<prismo::test::RecordingHost> host;
 };
 
 const Color4B kSplashRed{213, 1, 1, 255};
