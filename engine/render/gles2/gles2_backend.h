@@ -68,9 +68,17 @@ private:
         int height = 0;
     };
 
+    // A program and blend the driver compiles on the first draw that needs them.
+    struct WarmUp {
+        ProgramId program;
+        BlendFunc blend;
+    };
+
     Gles2Backend() = default;
     bool init();
-    void warmUp();
+    // Compiles one of the built-in programs; false (and a log line) when the driver refuses it.
+    bool buildProgram(ProgramId id);
+    void warmUpNext();
     void resetState();
     void applySurface();
     void applyStencil();
@@ -78,6 +86,8 @@ private:
     void useProgram(Gles2Program& program);
 
     std::map<ProgramId, std::unique_ptr<Gles2Program>> programs_;
+    // What is left to compile ahead of need, one step at the start of each frame.
+    std::vector<WarmUp> warmUps_;
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
     TextureId nextTexture_ = 1;
