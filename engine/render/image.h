@@ -37,6 +37,9 @@ public:
     Color4B getPixel(int x, int y) const;
 
     // Reverses the order of the rows of an RGBA buffer (GL reads from the bottom up).
+    // The pixel size in the header of the PNG file at `path`, without decoding it; false
+    // when the file is not there or is not a PNG.
+    static bool readPngSize(const std::string& path, int& width, int& height);
     static void flipRows(std::vector<std::uint8_t>& rgba, int width, int height);
 
 private:

@@ -24,6 +24,29 @@ void Renderer::setBackend(std::unique_ptr<RenderBackend> backend)
     indices_.clear();
     backend_ = std::move(backend);
     ++backendSerial_;
+    // Their textures went with the old backend.
+    deferred_.clear();
+}
+
+void Renderer::deferTexture(TextureId texture, std::function<void()> load)
+{
+    if (texture && load) deferred_.emplace_back(texture, std::move(load));
+}
+
+void Renderer::forgetDeferredTexture(TextureId texture)
+{
+    std::erase_if(deferred_, [texture](const auto& entry) { return entry.first == texture; });
+}
+
+void Renderer::loadDeferred(TextureId texture)
+{
+    const auto it = std::find_if(deferred_.begin(), deferred_.end(),
+                                 [texture](const auto& entry) { return entry.first == texture; });
+    if (it == deferred_.end()) return;
+    // Taken out first: the load may make textures of its own.
+    const std::function<void()> load = std::move(it->second);
+    deferred_.erase(it);
+    load();
 }
 
 void Renderer::push(float globalZ, Command command)
@@ -110,6 +133,7 @@ void Renderer::addClear(const ClearCommand& command, float globalZOrder)
 void Renderer::submit(const DrawBatch& batch)
 {
     if (batch.vertexCount == 0) return;
+    if (!deferred_.empty() && batch.material.texture) loadDeferred(batch.material.texture);
     backend_->draw(batch);
     ++stats_.drawCalls;
     stats_.vertices += static_cast<std::uint32_t>(batch.vertexCount);
@@ -133,7 +157,9 @@ void Renderer::endFrame()
     execute();
     backend_->endFrame();
     lastStats_ = stats_;
+    const bool first = framesRendered_ == 0;
     ++framesRendered_;
+    if (!first && !deferred_.empty()) loadDeferred(deferred_.front().first);
 }
 
 void Renderer::flush()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -47,6 +48,14 @@ public:
     // Draws through the backend at once and counts it; for custom commands.
     void submit(const DrawBatch& batch);
 
+    // A texture whose pixels are not there yet: `load` puts them in before the first draw
+    // that reads the texture, or earlier, one texture at the end of each frame after the
+    // first, so that what the first frame does not show never holds it back.
+    void deferTexture(TextureId texture, std::function<void()> load);
+    // Drops a deferred load (its texture went first).
+    void forgetDeferredTexture(TextureId texture);
+    std::size_t getDeferredTextureCount() const { return deferred_.size(); }
+
     // One frame: begin, execute the queue (stably ordered by global z), end.
     void beginFrame(const FrameSetup& setup);
     void render();
@@ -87,6 +96,7 @@ private:
                                   Color4F& colour);
     void execute();
     void drawPending();
+    void loadDeferred(TextureId texture);
 
     std::unique_ptr<RenderBackend> backend_;
     std::uint64_t backendSerial_ = 1;
@@ -103,6 +113,7 @@ private:
     RenderStats lastStats_;
     std::uint64_t totalDrawCalls_ = 0;
     std::uint64_t framesRendered_ = 0;
+    std::vector<std::pair<TextureId, std::function<void()>>> deferred_;
 };
 
 }  // namespace engine

@@ -1,5 +1,8 @@
 #include "engine/render/texture2d.h"
 
+#include <vector>
+
+#include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
@@ -46,6 +49,38 @@ Texture2D* Texture2D::createWithBackendTexture(TextureId name, int pixelsWide, i
     return texture;
 }
 
+Texture2D* Texture2D::createDeferred(const std::string& path, int pixelsWide, int pixelsHigh)
+{
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
+    Renderer& r = renderer();
+    const TextureId name = r.getBackend().createTexture(pixelsWide, pixelsHigh, nullptr);
+    if (!name) return nullptr;
+    auto* texture = new Texture2D();
+    texture->name_ = name;
+    texture->backendSerial_ = r.getBackendSerial();
+    texture->pixelsWide_ = pixelsWide;
+    texture->pixelsHigh_ = pixelsHigh;
+    // Every picture file decodes premultiplied.
+    texture->premultipliedAlpha_ = true;
+    r.deferTexture(name, [path, name, pixelsWide, pixelsHigh] {
+        Renderer& now = renderer();
+        Image* image = Image::create();
+        // An unreadable file was named by the image already.
+        if (image->initWithImageFile(path)) {
+            if (image->getWidth() == pixelsWide && image->getHeight() == pixelsHigh) {
+                now.getBackend().updateTexture(name, pixelsWide, pixelsHigh, image->getData().data());
+                return;
+            }
+            log("Texture2D: \"%s\" is no longer %dx%d; it shows nothing", path.c_str(), pixelsWide, pixelsHigh);
+        }
+        const std::vector<std::uint8_t> clear(
+            static_cast<std::size_t>(pixelsWide) * static_cast<std::size_t>(pixelsHigh) * 4, 0);
+        now.getBackend().updateTexture(name, pixelsWide, pixelsHigh, clear.data());
+    });
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D* Texture2D::createFrame(Texture2D* page, const Rect& pixelRect, SpriteMesh mesh)
 {
     if (!page || page->page_ || pixelRect.size.width <= 0.f || pixelRect.size.height <= 0.f) return nullptr;
@@ -68,8 +103,10 @@ Texture2D* Texture2D::createFrame(Texture2D* page, const Rect& pixelRect, Sprite
 Texture2D::~Texture2D()
 {
     // A handle of a backend that is gone went with it.
-    if (name_ && backendSerial_ == renderer().getBackendSerial())
+    if (name_ && backendSerial_ == renderer().getBackendSerial()) {
+        renderer().forgetDeferredTexture(name_);
         renderer().getBackend().deleteTexture(name_);
+    }
 }
 
 TextureId Texture2D::getName() const

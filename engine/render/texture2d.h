@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
@@ -23,6 +24,12 @@ public:
     // texture deletes it when it goes.
     static Texture2D* createWithBackendTexture(TextureId texture, int pixelsWide, int pixelsHigh,
                                                bool premultipliedAlpha);
+
+    // A `pixelsWide` x `pixelsHigh` texture whose pixels are decoded from the picture file
+    // `path` only when the renderer first needs them (Renderer::deferTexture). A file that
+    // then cannot be read, or turns out another size, leaves the texture transparent and
+    // logs one line naming it.
+    static Texture2D* createDeferred(const std::string& path, int pixelsWide, int pixelsHigh);
 
     // One picture packed into a page of an atlas: it answers with its own pixel size and
     // maps its texture coordinates into the page, whose handle it draws with. `mesh`, when

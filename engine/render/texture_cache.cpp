@@ -117,9 +117,16 @@ Texture2D* TextureCache::frameFor(const std::string& path)
             if (const auto p = textures_.find(pagePath); p != textures_.end()) {
                 page = p->second.get();
             } else {
-                Image* image = Image::create();
-                if (!image->initWithImageFile(pagePath)) return nullptr;
-                page = Texture2D::createWithImage(image);
+                // A page is decoded when a picture on it is first drawn, or after the first
+                // frame: knowing its size is enough to hand out its frames.
+                int width = 0, height = 0;
+                if (Image::readPngSize(pagePath, width, height)) {
+                    page = Texture2D::createDeferred(pagePath, width, height);
+                } else {
+                    Image* image = Image::create();
+                    if (!image->initWithImageFile(pagePath)) return nullptr;
+                    page = Texture2D::createWithImage(image);
+                }
                 if (!page) return nullptr;
                 textures_[pagePath] = page;
             }
