@@ -146,7 +146,8 @@ Gles2Backend::~Gles2Backend()
 
 void Gles2Backend::beginFrame(const FrameSetup& setup)
 {
-    if (!warmUps_.empty()) warmUpNext();
+    // Not the first frame: it shows as soon as it can.
+    if (framesBegun_++ > 0 && !warmUps_.empty()) warmUpNext();
     surfaceStack_.clear();
     surface_ = Surface{};
     surface_.viewport = setup.viewport;

@@ -88,6 +88,7 @@ private:
     std::map<ProgramId, std::unique_ptr<Gles2Program>> programs_;
     // What is left to compile ahead of need, one step at the start of each frame.
     std::vector<WarmUp> warmUps_;
+    std::uint64_t framesBegun_ = 0;
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
     TextureId nextTexture_ = 1;
