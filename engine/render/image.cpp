@@ -55,6 +55,15 @@ bool Image::initWithImageFile(const std::string& filename)
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
 {
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!decode(data, size, pixels, width, height)) return false;
+    return initWithRawData(std::move(pixels), width, height, true);
+}
+
+bool Image::decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels, int& width,
+                   int& height)
+{
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
     SDL_RWops* source = SDL_RWFromConstMem(data, static_cast<int>(size));
     SDL_Surface* loaded = source ? IMG_Load_RW(source, 1) : nullptr;
@@ -67,9 +76,10 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
         if (!rgba) return false;
     }
 
-    const int width = rgba->w, height = rgba->h;
+    width = rgba->w;
+    height = rgba->h;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+    pixels.assign(rowBytes * static_cast<std::size_t>(height), 0);
     SDL_LockSurface(rgba);
     for (int y = 0; y < height; ++y)
         std::memcpy(
@@ -91,7 +101,7 @@ bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
         pixels[i + 1] = premultiply(pixels[i + 1], a);
         pixels[i + 2] = premultiply(pixels[i + 2], a);
     }
-    return initWithRawData(std::move(pixels), width, height, true);
+    return true;
 }
 
 bool Image::initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha)

@@ -19,6 +19,10 @@ public:
     // log line naming the file when it is missing or unreadable.
     bool initWithImageFile(const std::string& filename);
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // The picture file's bytes decoded to premultiplied RGBA, rows from the top, without
+    // an Image: safe on any thread. False for bytes that are no picture.
+    static bool decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgba,
+                       int& width, int& height);
     // Takes `rgba` (width * height * 4 bytes) as it is.
     bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha);
 

@@ -28,25 +28,38 @@ void Renderer::setBackend(std::unique_ptr<RenderBackend> backend)
     deferred_.clear();
 }
 
-void Renderer::deferTexture(TextureId texture, std::function<void()> load)
+void Renderer::deferTexture(DeferredTexture deferred)
 {
-    if (texture && load) deferred_.emplace_back(texture, std::move(load));
+    if (deferred.texture && deferred.load) deferred_.push_back(std::move(deferred));
 }
 
 void Renderer::forgetDeferredTexture(TextureId texture)
 {
-    std::erase_if(deferred_, [texture](const auto& entry) { return entry.first == texture; });
+    std::erase_if(deferred_, [texture](const DeferredTexture& entry) { return entry.texture == texture; });
 }
 
 void Renderer::loadDeferred(TextureId texture)
 {
     const auto it = std::find_if(deferred_.begin(), deferred_.end(),
-                                 [texture](const auto& entry) { return entry.first == texture; });
+                                 [texture](const DeferredTexture& entry) { return entry.texture == texture; });
     if (it == deferred_.end()) return;
     // Taken out first: the load may make textures of its own.
-    const std::function<void()> load = std::move(it->second);
+    const DeferredTexture deferred = std::move(*it);
     deferred_.erase(it);
-    load();
+    deferred.load();
+}
+
+void Renderer::advanceDeferred()
+{
+    DeferredTexture& next = deferred_.front();
+    if (!next.started) {
+        next.started = true;
+        if (next.start) {
+            next.start();
+            return;
+        }
+    }
+    if (!next.ready || next.ready()) loadDeferred(next.texture);
 }
 
 void Renderer::push(float globalZ, Command command)
@@ -159,7 +172,7 @@ void Renderer::endFrame()
     lastStats_ = stats_;
     const bool first = framesRendered_ == 0;
     ++framesRendered_;
-    if (!first && !deferred_.empty()) loadDeferred(deferred_.front().first);
+    if (!first && !deferred_.empty()) advanceDeferred();
 }
 
 void Renderer::flush()

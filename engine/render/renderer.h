@@ -48,10 +48,19 @@ public:
     // Draws through the backend at once and counts it; for custom commands.
     void submit(const DrawBatch& batch);
 
-    // A texture whose pixels are not there yet: `load` puts them in before the first draw
-    // that reads the texture, or earlier, one texture at the end of each frame after the
-    // first, so that what the first frame does not show never holds it back.
-    void deferTexture(TextureId texture, std::function<void()> load);
+    // A texture whose pixels are not there yet. At the end of a frame after the first, the
+    // first deferred texture is started (`start`: its decoding begins away from the frame)
+    // and, at the end of a later frame when `ready` says so, loaded (`load` puts the pixels
+    // in); a draw that reads a texture not loaded yet loads it at once, waiting for it.
+    // What the first frame does not show thus never holds it back, nor a later frame long.
+    struct DeferredTexture {
+        TextureId texture = 0;
+        std::function<void()> start;
+        std::function<bool()> ready;
+        std::function<void()> load;
+        bool started = false;
+    };
+    void deferTexture(DeferredTexture deferred);
     // Drops a deferred load (its texture went first).
     void forgetDeferredTexture(TextureId texture);
     std::size_t getDeferredTextureCount() const { return deferred_.size(); }
@@ -97,6 +106,7 @@ private:
     void execute();
     void drawPending();
     void loadDeferred(TextureId texture);
+    void advanceDeferred();
 
     std::unique_ptr<RenderBackend> backend_;
     std::uint64_t backendSerial_ = 1;
@@ -113,7 +123,7 @@ private:
     RenderStats lastStats_;
     std::uint64_t totalDrawCalls_ = 0;
     std::uint64_t framesRendered_ = 0;
-    std::vector<std::pair<TextureId, std::function<void()>>> deferred_;
+    std::vector<DeferredTexture> deferred_;
 };
 
 }  // namespace engine

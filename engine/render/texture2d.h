@@ -26,9 +26,9 @@ public:
                                                bool premultipliedAlpha);
 
     // A `pixelsWide` x `pixelsHigh` texture whose pixels are decoded from the picture file
-    // `path` only when the renderer first needs them (Renderer::deferTexture). A file that
-    // then cannot be read, or turns out another size, leaves the texture transparent and
-    // logs one line naming it.
+    // at `path` (a full path) later, away from the frames, and put in before it is first
+    // drawn (Renderer::deferTexture). A file that then cannot be read, or turns out another
+    // size, leaves the texture transparent and is named in one log line.
     static Texture2D* createDeferred(const std::string& path, int pixelsWide, int pixelsHigh);
 
     // One picture packed into a page of an atlas: it answers with its own pixel size and

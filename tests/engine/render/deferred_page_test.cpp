@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/io/file_utils.h"
 #include "engine/render/image.h"
@@ -92,17 +94,32 @@ TEST_F(DeferredPageTest, TheFirstFrameThatDrawsAPictureDecodesItsPage)
     EXPECT_TRUE(colorNear(pixelAt(5, 5), Color4B(0, 0, 0, 255)));
 }
 
-TEST_F(DeferredPageTest, APageNothingDrawsIsDecodedAtTheEndOfTheSecondFrameNotTheFirst)
+TEST_F(DeferredPageTest, APageNothingDrawsIsDecodedInTheBackgroundOnceTheFirstFrameIsShown)
 {
     ASSERT_NE(engine::TextureCache::getInstance().addImage("pics/red.png"), nullptr);
     step();
-    EXPECT_EQ(renderer().getDeferredTextureCount(), 1u);
+    EXPECT_EQ(renderer().getDeferredTextureCount(), 1u) << "the first frame waits for nothing";
     step();
+    EXPECT_EQ(renderer().getDeferredTextureCount(), 1u) << "the second only starts the decoding";
+    for (int frame = 0; frame < 500 && renderer().getDeferredTextureCount() > 0; ++frame) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        step();
+    }
     EXPECT_EQ(renderer().getDeferredTextureCount(), 0u);
     // Decoded ahead, it draws as one decoded on need would.
     show("pics/red.png");
     step();
     EXPECT_TRUE(colorNear(pixelAt(64, 64), Color4B(255, 0, 0, 255)));
+}
+
+TEST_F(DeferredPageTest, ADrawWaitsForAPageBeingDecoded)
+{
+    ASSERT_NE(engine::TextureCache::getInstance().addImage("pics/blue.png"), nullptr);
+    step(2);
+    show("pics/blue.png");
+    step();
+    EXPECT_EQ(renderer().getDeferredTextureCount(), 0u);
+    EXPECT_TRUE(colorNear(pixelAt(64, 64), Color4B(0, 0, 255, 255)));
 }
 
 TEST_F(DeferredPageTest, APageDamagedAfterItsHeaderDrawsNothingAndIsNamedOnce)
