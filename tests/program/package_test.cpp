@@ -40,6 +40,8 @@ TEST(PackageTest, TheUnpackedPackagePlaysAndShowsThePlayfield)
     const auto depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"});
     EXPECT_NE(depends.output.find("libsdl2-2.0-0"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libbox2d"), std::string::npos) << depends.output;
+    // Opened by name at the first request, so not read off the binary.
+    EXPECT_NE(depends.output.find("libcurl4"), std::string::npos) << depends.output;
 
     const fs::path root = work.path() / "root";
     const auto unpacked = runProgram({"dpkg", "-x", deb.string(), root.string()});
