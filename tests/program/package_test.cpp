@@ -40,8 +40,9 @@ TEST(PackageTest, TheUnpackedPackagePlaysAndShowsThePlayfield)
     const auto depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"});
     EXPECT_NE(depends.output.find("libsdl2-2.0-0"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libbox2d"), std::string::npos) << depends.output;
-    // Opened by name at the first request, so not read off the binary.
-    EXPECT_NE(depends.output.find("libcurl4"), std::string::npos) << depends.output;
+    // Opened by name when first needed, so not read off the binary.
+    for (const char* opened : {"libcurl4", "libsdl2-mixer-2.0-0"})
+        EXPECT_NE(depends.output.find(opened), std::string::npos) << depends.output;
 
     const fs::path root = work.path() / "root";
     const auto unpacked = runProgram({"dpkg", "-x", deb.string(), root.string()});
