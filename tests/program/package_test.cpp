@@ -41,7 +41,7 @@ TEST(PackageTest, TheUnpackedPackagePlaysAndShowsThePlayfield)
     EXPECT_NE(depends.output.find("libsdl2-2.0-0"), std::string::npos) << depends.output;
     EXPECT_NE(depends.output.find("libbox2d"), std::string::npos) << depends.output;
     // Opened by name when first needed, so not read off the binary.
-    for (const char* opened : {"libcurl4", "libsdl2-mixer-2.0-0"})
+    for (const char* opened : {"libcurl4", "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0"})
         EXPECT_NE(depends.output.find(opened), std::string::npos) << depends.output;
 
     const fs::path root = work.path() / "root";

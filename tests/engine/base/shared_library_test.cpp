@@ -1,4 +1,4 @@
-// libcurl and SDL_mixer are opened by name when first needed; a library that is not
+// libcurl, SDL_mixer and SDL_ttf are opened by name when first needed; a library that is not
 // there, or is not the one expected, is refused with a reason a person can act on.
 
 #include "engine/base/shared_library.h"
@@ -7,6 +7,7 @@
 
 #include "engine/audio/mixer_library.h"
 #include "engine/io/curl_library.h"
+#include "engine/scene/ttf_library.h"
 
 namespace {
 
@@ -49,6 +50,18 @@ TEST(SharedLibraryTest, MixerOpensTheInstalledLibraryAndRefusesOthersSayingWhy)
     for (const Case& c : cases)
         expectOpens<engine::MixerLibrary>(
             c, [](const engine::MixerLibrary& l) { return reinterpret_cast<void*>(l.VolumeMusic); });
+}
+
+TEST(SharedLibraryTest, TtfOpensTheInstalledLibraryAndRefusesOthersSayingWhy)
+{
+    const Case cases[] = {
+        {"libSDL2_ttf-2.0.so.0", true, ""},
+        {"libprismo-no-such-library.so.9", false, "cannot load libprismo-no-such-library.so.9"},
+        {"libc.so.6", false, "libc.so.6 has no TTF_WasInit"},
+    };
+    for (const Case& c : cases)
+        expectOpens<engine::TtfLibrary>(
+            c, [](const engine::TtfLibrary& l) { return reinterpret_cast<void*>(l.RenderUTF8_Blended); });
 }
 
 TEST(SharedLibraryTest, EachLibraryLoadsOnceForEveryCaller)
