@@ -184,7 +184,10 @@ struct HttpClient::Worker {
     std::string unavailable;
     std::thread thread;
 
-    Worker() { thread = std::thread([this] { run(); }); }
+    Worker()
+    {
+        thread = std::thread([this] { run(); });
+    }
 
     ~Worker()
     {
@@ -292,7 +295,8 @@ struct HttpClient::Worker {
         auto transfer = std::make_unique<Transfer>();
         transfer->job = std::move(job);
         transfer->result.id = transfer->job.id;
-        CURL* easy = transfer->job.type == HttpRequest::Type::UNKNOWN ? nullptr : openTransfer(*curl, *transfer);
+        CURL* easy =
+            transfer->job.type == HttpRequest::Type::UNKNOWN ? nullptr : openTransfer(*curl, *transfer);
         if (!easy) {
             transfer->result.error = transfer->job.type == HttpRequest::Type::UNKNOWN
                                          ? "unknown request type"

@@ -172,7 +172,8 @@ bool Image::readPngSize(const std::string& path, int& width, int& height)
                                              0,    0,   0,   13,  'I',  'H',  'D',  'R'};
     if (std::memcmp(header, kStart, sizeof kStart) != 0) return false;
     const auto word = [&header](int at) {
-        return (static_cast<std::uint32_t>(header[at]) << 24) | (static_cast<std::uint32_t>(header[at + 1]) << 16) |
+        return (static_cast<std::uint32_t>(header[at]) << 24) |
+               (static_cast<std::uint32_t>(header[at + 1]) << 16) |
                (static_cast<std::uint32_t>(header[at + 2]) << 8) | static_cast<std::uint32_t>(header[at + 3]);
     };
     const std::uint32_t w = word(16), h = word(20);

@@ -40,8 +40,9 @@ void Renderer::forgetDeferredTexture(TextureId texture)
 
 void Renderer::loadDeferred(TextureId texture)
 {
-    const auto it = std::find_if(deferred_.begin(), deferred_.end(),
-                                 [texture](const DeferredTexture& entry) { return entry.texture == texture; });
+    const auto it = std::find_if(deferred_.begin(), deferred_.end(), [texture](const DeferredTexture& entry) {
+        return entry.texture == texture;
+    });
     if (it == deferred_.end()) return;
     // Taken out first: the load may make textures of its own.
     const DeferredTexture deferred = std::move(*it);

@@ -67,7 +67,8 @@ DecodedPicture decodeFile(const std::string& path)
 {
     DecodedPicture picture;
     std::ifstream file(path, std::ios::binary);
-    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
     picture.decoded = Image::decode(bytes.data(), bytes.size(), picture.rgba, picture.width, picture.height);
     return picture;
 }

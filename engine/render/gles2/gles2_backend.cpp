@@ -63,7 +63,8 @@ bool Gles2Backend::init()
     glGenBuffers(1, &indexBuffer_);
     // Drawing may come before the first frame (a render texture flushed at start-up).
     resetState();
-    for (const ProgramId program : {program::kTextureColor, program::kColor, program::kTextureColorAlphaTest}) {
+    for (const ProgramId program :
+         {program::kTextureColor, program::kColor, program::kTextureColorAlphaTest}) {
         for (const BlendFunc& blend :
              {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
             warmUps_.push_back(WarmUp{program, blend});

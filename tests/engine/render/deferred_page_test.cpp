@@ -45,9 +45,11 @@ protected:
             engine::TextureAtlasIndex::Frame frame;
             frame.rect = engine::Rect(x, 0.f, 4.f, 4.f);
             index.frames[name] = frame;
-            ASSERT_TRUE(picture(std::vector<std::uint8_t>(64, 255), 4, 4)->saveToFile(root_ + "pics/" + name));
+            ASSERT_TRUE(
+                picture(std::vector<std::uint8_t>(64, 255), 4, 4)->saveToFile(root_ + "pics/" + name));
         }
-        ASSERT_TRUE(engine::FileUtils::getInstance().writeStringToFile(index.toString(), root_ + "pics/atlas.txt"));
+        ASSERT_TRUE(
+            engine::FileUtils::getInstance().writeStringToFile(index.toString(), root_ + "pics/atlas.txt"));
     }
     void TearDown() override
     {
