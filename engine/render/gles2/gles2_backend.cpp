@@ -76,6 +76,8 @@ bool Gles2Backend::init()
 
 bool Gles2Backend::buildProgram(ProgramId id)
 {
+    // A program the driver refused once is not tried, and logged, again on every draw.
+    if (refusedPrograms_.count(id)) return false;
     const char* fragment = nullptr;
     switch (id) {
         case program::kTextureColor:
@@ -91,7 +93,10 @@ bool Gles2Backend::buildProgram(ProgramId id)
             return false;
     }
     auto built = std::make_unique<Gles2Program>();
-    if (!built->build(gles2_shaders::kVertex, fragment)) return false;
+    if (!built->build(gles2_shaders::kVertex, fragment)) {
+        refusedPrograms_.insert(id);
+        return false;
+    }
     programs_[id] = std::move(built);
     usedProgram_ = 0;
     return true;
@@ -105,12 +110,15 @@ bool Gles2Backend::buildProgram(ProgramId id)
 void Gles2Backend::warmUpNext()
 {
     const WarmUp next = warmUps_.front();
-    warmUps_.erase(warmUps_.begin());
-    // A clipping mask's alpha test draws into the stencil alone: compiling it is enough.
-    if (next.program == program::kTextureColorAlphaTest) {
-        if (!programs_.count(next.program)) buildProgram(next.program);
+    // A program is compiled on a frame of its own, and each of its blends on one after.
+    if (!programs_.count(next.program)) {
+        if (!buildProgram(next.program) || next.program == program::kTextureColorAlphaTest)
+            warmUps_.erase(warmUps_.begin());
         return;
     }
+    warmUps_.erase(warmUps_.begin());
+    // A clipping mask's alpha test draws into the stencil alone: compiling it is enough.
+    if (next.program == program::kTextureColorAlphaTest) return;
     const Surface saved = surface_;
     surface_ = Surface{};
     surface_.viewport = Rect(0.f, 0.f, 1.f, 1.f);

@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/render/gles2/gles2_program.h"
@@ -88,6 +89,7 @@ private:
     std::map<ProgramId, std::unique_ptr<Gles2Program>> programs_;
     // What is left to compile ahead of need, one step at the start of each frame.
     std::vector<WarmUp> warmUps_;
+    std::set<ProgramId> refusedPrograms_;
     std::uint64_t framesBegun_ = 0;
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
