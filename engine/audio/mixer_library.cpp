@@ -1,7 +1,5 @@
 #include "engine/audio/mixer_library.h"
 
-#include <mutex>
-
 #include "engine/base/shared_library.h"
 
 namespace engine {
@@ -49,13 +47,7 @@ bool MixerLibrary::open(const std::string& fileName, std::string& why)
 
 const MixerLibrary* MixerLibrary::load(std::string& why)
 {
-    static MixerLibrary library;
-    static std::string failure;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] { loaded = library.open(kLibraryName, failure); });
-    if (!loaded) why = failure;
-    return loaded ? &library : nullptr;
+    return loadSharedLibraryOnce<MixerLibrary>(kLibraryName, why);
 }
 
 }  // namespace engine

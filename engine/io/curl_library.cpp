@@ -1,7 +1,5 @@
 #include "engine/io/curl_library.h"
 
-#include <mutex>
-
 #include "engine/base/shared_library.h"
 
 namespace engine {
@@ -41,20 +39,13 @@ bool CurlLibrary::open(const std::string& fileName, std::string& why)
 
 const CurlLibrary* CurlLibrary::load(std::string& why)
 {
-    static CurlLibrary library;
-    static std::string failure;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (!library.open(kLibraryName, failure)) return;
-        if (library.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) {
-            failure = std::string(kLibraryName) + " did not initialise";
-            return;
-        }
-        loaded = true;
-    });
-    if (!loaded) why = failure;
-    return loaded ? &library : nullptr;
+    return loadSharedLibraryOnce<CurlLibrary>(kLibraryName, why,
+                                              [](const CurlLibrary& curl, std::string& failure) {
+                                                  if (curl.global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK)
+                                                      return true;
+                                                  failure = std::string(kLibraryName) + " did not initialise";
+                                                  return false;
+                                              });
 }
 
 }  // namespace engine

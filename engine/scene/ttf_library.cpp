@@ -1,7 +1,5 @@
 #include "engine/scene/ttf_library.h"
 
-#include <mutex>
-
 #include "engine/base/shared_library.h"
 
 namespace engine {
@@ -32,13 +30,7 @@ bool TtfLibrary::open(const std::string& fileName, std::string& why)
 
 const TtfLibrary* TtfLibrary::load(std::string& why)
 {
-    static TtfLibrary library;
-    static std::string failure;
-    static bool loaded = false;
-    static std::once_flag once;
-    std::call_once(once, [] { loaded = library.open(kLibraryName, failure); });
-    if (!loaded) why = failure;
-    return loaded ? &library : nullptr;
+    return loadSharedLibraryOnce<TtfLibrary>(kLibraryName, why);
 }
 
 }  // namespace engine

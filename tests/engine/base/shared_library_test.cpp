@@ -11,57 +11,43 @@
 
 namespace {
 
-struct Case {
-    const char* fileName;
-    bool opens;
-    const char* reason;
-};
-
+// The installed library opens with every function found; a file that is not there, and
+// a library that is not this one (the C library), are refused, naming why.
 template <typename Library>
-void expectOpens(const Case& c, void* (*anyFunction)(const Library&))
+void expectOnlyTheInstalledOneOpens(const std::string& installed, const std::string& firstFunction,
+                                    void* (*lastFunction)(const Library&))
 {
-    SCOPED_TRACE(c.fileName);
-    Library library;
-    std::string why;
-    EXPECT_EQ(library.open(c.fileName, why), c.opens);
-    EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
-    EXPECT_EQ(anyFunction(library) != nullptr, c.opens);
+    struct Case {
+        std::string fileName;
+        bool opens;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {installed, true, ""},
+        {"libprismo-no-such-library.so.9", false, "cannot load libprismo-no-such-library.so.9"},
+        {"libc.so.6", false, "libc.so.6 has no " + firstFunction},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fileName);
+        Library library;
+        std::string why;
+        EXPECT_EQ(library.open(c.fileName, why), c.opens);
+        EXPECT_EQ(why.rfind(c.reason, 0), 0u) << why;
+        EXPECT_EQ(lastFunction(library) != nullptr, c.opens);
+    }
 }
 
-TEST(SharedLibraryTest, CurlOpensTheInstalledLibraryAndRefusesOthersSayingWhy)
+TEST(SharedLibraryTest, EachOpensOnlyItsInstalledLibrarySayingWhyNot)
 {
-    const Case cases[] = {
-        {"libcurl.so.4", true, ""},
-        {"libprismo-no-such-library.so.9", false, "cannot load libprismo-no-such-library.so.9"},
-        {"libc.so.6", false, "libc.so.6 has no curl_global_init"},
-    };
-    for (const Case& c : cases)
-        expectOpens<engine::CurlLibrary>(
-            c, [](const engine::CurlLibrary& l) { return reinterpret_cast<void*>(l.multi_cleanup); });
-}
-
-TEST(SharedLibraryTest, MixerOpensTheInstalledLibraryAndRefusesOthersSayingWhy)
-{
-    const Case cases[] = {
-        {"libSDL2_mixer-2.0.so.0", true, ""},
-        {"libprismo-no-such-library.so.9", false, "cannot load libprismo-no-such-library.so.9"},
-        {"libc.so.6", false, "libc.so.6 has no Mix_Init"},
-    };
-    for (const Case& c : cases)
-        expectOpens<engine::MixerLibrary>(
-            c, [](const engine::MixerLibrary& l) { return reinterpret_cast<void*>(l.VolumeMusic); });
-}
-
-TEST(SharedLibraryTest, TtfOpensTheInstalledLibraryAndRefusesOthersSayingWhy)
-{
-    const Case cases[] = {
-        {"libSDL2_ttf-2.0.so.0", true, ""},
-        {"libprismo-no-such-library.so.9", false, "cannot load libprismo-no-such-library.so.9"},
-        {"libc.so.6", false, "libc.so.6 has no TTF_WasInit"},
-    };
-    for (const Case& c : cases)
-        expectOpens<engine::TtfLibrary>(
-            c, [](const engine::TtfLibrary& l) { return reinterpret_cast<void*>(l.RenderUTF8_Blended); });
+    expectOnlyTheInstalledOneOpens<engine::CurlLibrary>(
+        "libcurl.so.4", "curl_global_init",
+        [](const engine::CurlLibrary& l) { return reinterpret_cast<void*>(l.multi_cleanup); });
+    expectOnlyTheInstalledOneOpens<engine::MixerLibrary>(
+        "libSDL2_mixer-2.0.so.0", "Mix_Init",
+        [](const engine::MixerLibrary& l) { return reinterpret_cast<void*>(l.VolumeMusic); });
+    expectOnlyTheInstalledOneOpens<engine::TtfLibrary>(
+        "libSDL2_ttf-2.0.so.0", "TTF_WasInit",
+        [](const engine::TtfLibrary& l) { return reinterpret_cast<void*>(l.RenderUTF8_Blended); });
 }
 
 TEST(SharedLibraryTest, EachLibraryLoadsOnceForEveryCaller)
