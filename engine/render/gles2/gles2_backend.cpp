@@ -54,24 +54,23 @@ std::unique_ptr<Gles2Backend> Gles2Backend::create()
 
 bool Gles2Backend::init()
 {
-    // The programs are compiled now; their variants for each blend wait for the frames
-    // after the first (warmUpNext), or for the first draw that needs one. (Linking a
-    // program later, with the rasteriser's threads at work, left the leak checker unable
-    // to stop the process's threads at exit.)
+    // Only what the first pictures are drawn with is compiled now; the rest waits for the
+    // frames after the first (warmUpNext), or for the first draw that needs it.
     if (!buildProgram(program::kTextureColor)) return false;
-    buildProgram(program::kColor);
-    buildProgram(program::kTextureColorAlphaTest);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     // Drawing may come before the first frame (a render texture flushed at start-up).
     resetState();
-    // A clipping mask's alpha test draws into the stencil alone: compiling it was enough.
-    for (const ProgramId program : {program::kTextureColor, program::kColor})
+    for (const ProgramId program :
+         {program::kTextureColor, program::kColor, program::kTextureColorAlphaTest}) {
         for (const BlendFunc& blend :
-             {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE})
+             {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
             warmUps_.push_back(WarmUp{program, blend});
+            if (program == program::kTextureColorAlphaTest) break;
+        }
+    }
     return true;
 }
 
@@ -107,12 +106,19 @@ bool Gles2Backend::buildProgram(ProgramId id)
 // first draw that needs it: tens of milliseconds with a cold shader cache. Compiling them
 // all before the first frame held that frame back, and compiling them on first need
 // stalls the frame that needs them; one program and blend a frame, drawn as one pixel
-// in a viewport of its own before the frame's clear, spreads the work over the splash's
-// quiet frames.
+// before the frame's clear covers it, spreads the work over the splash's quiet frames.
 void Gles2Backend::warmUpNext()
 {
     const WarmUp next = warmUps_.front();
+    // A program is compiled on a frame of its own, and each of its blends on one after.
+    if (!programs_.count(next.program)) {
+        if (!buildProgram(next.program) || next.program == program::kTextureColorAlphaTest)
+            warmUps_.erase(warmUps_.begin());
+        return;
+    }
     warmUps_.erase(warmUps_.begin());
+    // A clipping mask's alpha test draws into the stencil alone: compiling it is enough.
+    if (next.program == program::kTextureColorAlphaTest) return;
     const Surface saved = surface_;
     surface_ = Surface{};
     surface_.viewport = Rect(0.f, 0.f, 1.f, 1.f);
