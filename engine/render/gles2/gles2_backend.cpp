@@ -71,6 +71,9 @@ bool Gles2Backend::init()
             if (program == program::kTextureColorAlphaTest) break;
         }
     }
+#ifdef PRISMO_COMPILE_SHADERS_BEFORE_THE_FIRST_FRAME
+    while (!warmUps_.empty()) warmUpNext();
+#endif
     return true;
 }
 
