@@ -91,6 +91,8 @@ std::string FrameReport::toJson() const
     number(rounded(getMeanFrameMilliseconds()));
     writer.Key("frame_time_p99_ms");
     number(rounded(getFramePercentileMilliseconds(99.0)));
+    writer.Key("frame_time_max_ms");
+    number(rounded(getFramePercentileMilliseconds(100.0)));
     writer.Key("draw_calls_per_frame");
     number(rounded(getMeanDrawCalls()));
     writer.Key("vertices_per_frame");

@@ -1,18 +1,21 @@
 #include "engine/audio/sdl_mixer_audio_backend.h"
 
 #include <SDL.h>
-#include <SDL_mixer.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/audio/mixer_library.h"
 #include "engine/base/log.h"
 
 namespace engine {
 
 namespace {
 constexpr int kChannels = 32;
+
+// Loaded by the first open; every backend, and so every chunk, comes after it.
+const MixerLibrary* mixer = nullptr;
 
 int mixerVolume(float volume)
 {
@@ -23,19 +26,25 @@ int mixerVolume(float volume)
 void SdlMixerAudioBackend::ChunkDeleter::operator()(Mix_Chunk* chunk) const
 {
     // Freeing a chunk halts the channels that still play it.
-    Mix_FreeChunk(chunk);
+    mixer->FreeChunk(chunk);
 }
 
 std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(PathResolver resolver)
 {
+    std::string why;
+    mixer = MixerLibrary::load(why);
+    if (!mixer) {
+        log("audio: %s; playing silently", why.c_str());
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         log("audio: no audio system (%s); playing silently", SDL_GetError());
         return nullptr;
     }
-    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+    mixer->Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    if (mixer->OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         log("audio: could not open the audio device (%s); playing silently", Mix_GetError());
-        Mix_Quit();
+        mixer->Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return nullptr;
     }
@@ -44,20 +53,20 @@ std::unique_ptr<SdlMixerAudioBackend> SdlMixerAudioBackend::open(PathResolver re
 
 SdlMixerAudioBackend::SdlMixerAudioBackend(PathResolver resolver) : resolver_(std::move(resolver))
 {
-    Mix_QuerySpec(&frequency_, &format_, &outputChannels_);
-    Mix_AllocateChannels(kChannels);
+    mixer->QuerySpec(&frequency_, &format_, &outputChannels_);
+    mixer->AllocateChannels(kChannels);
     channelIds_.assign(kChannels, 0);
     channelGains_.assign(kChannels, 1.f);
 }
 
 SdlMixerAudioBackend::~SdlMixerAudioBackend()
 {
-    Mix_HaltChannel(-1);
-    Mix_HaltMusic();
+    mixer->HaltChannel(-1);
+    mixer->HaltMusic();
     effects_.clear();
-    if (music_) Mix_FreeMusic(music_);
-    Mix_CloseAudio();
-    Mix_Quit();
+    if (music_) mixer->FreeMusic(music_);
+    mixer->CloseAudio();
+    mixer->Quit();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
@@ -65,7 +74,7 @@ SdlMixerAudioBackend::Effect* SdlMixerAudioBackend::effect(const std::string& pa
 {
     if (auto found = effects_.find(path); found != effects_.end()) return &found->second;
     const std::string file = resolver_ ? resolver_(path) : path;
-    Mix_Chunk* chunk = Mix_LoadWAV(file.c_str());
+    Mix_Chunk* chunk = mixer->LoadWAV_RW(SDL_RWFromFile(file.c_str(), "rb"), 1);
     if (!chunk) {
         log("audio: could not load sound %s (%s)", path.c_str(), Mix_GetError());
         return nullptr;
@@ -123,7 +132,7 @@ SdlMixerAudioBackend::ChunkPtr SdlMixerAudioBackend::resample(const Mix_Chunk& s
     }
     // Mix_QuickLoad_RAW does not own its buffer; handing it to the chunk
     // (allocated = 1) makes Mix_FreeChunk release it.
-    Mix_Chunk* chunk = Mix_QuickLoad_RAW(bytes, static_cast<Uint32>(outFrames * frameBytes));
+    Mix_Chunk* chunk = mixer->QuickLoad_RAW(bytes, static_cast<Uint32>(outFrames * frameBytes));
     if (!chunk) {
         SDL_free(bytes);
         return nullptr;
@@ -146,7 +155,7 @@ Mix_Chunk* SdlMixerAudioBackend::chunkAtPitch(Effect& e, float pitch)
 
 void SdlMixerAudioBackend::applyChannelVolume(int channel)
 {
-    Mix_Volume(channel, mixerVolume(effectsVolume_ * channelGains_[static_cast<std::size_t>(channel)]));
+    mixer->Volume(channel, mixerVolume(effectsVolume_ * channelGains_[static_cast<std::size_t>(channel)]));
 }
 
 unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop, float pitch, float pan,
@@ -154,7 +163,7 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
 {
     Effect* e = effect(path);
     if (!e) return 0;
-    const int channel = Mix_PlayChannel(-1, chunkAtPitch(*e, pitch), loop ? -1 : 0);
+    const int channel = mixer->PlayChannelTimed(-1, chunkAtPitch(*e, pitch), loop ? -1 : 0, -1);
     if (channel < 0 || channel >= static_cast<int>(channelIds_.size())) return 0;
     const unsigned int id = nextId_++;
     if (nextId_ == 0) nextId_ = 1;
@@ -164,7 +173,7 @@ unsigned int SdlMixerAudioBackend::playEffect(const std::string& path, bool loop
     // The centre keeps both sides at full strength; a side pan fades the other one.
     const auto left = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f - pan)));
     const auto right = static_cast<Uint8>(std::lround(255.f * std::min(1.f, 1.f + pan)));
-    Mix_SetPanning(channel, left, right);
+    mixer->SetPanning(channel, left, right);
     return id;
 }
 
@@ -173,7 +182,7 @@ void SdlMixerAudioBackend::stopEffect(unsigned int id)
     if (id == 0) return;
     for (std::size_t channel = 0; channel < channelIds_.size(); ++channel) {
         if (channelIds_[channel] == id) {
-            if (Mix_Playing(static_cast<int>(channel))) Mix_HaltChannel(static_cast<int>(channel));
+            if (mixer->Playing(static_cast<int>(channel))) mixer->HaltChannel(static_cast<int>(channel));
             channelIds_[channel] = 0;
         }
     }
@@ -181,18 +190,18 @@ void SdlMixerAudioBackend::stopEffect(unsigned int id)
 
 void SdlMixerAudioBackend::stopAllEffects()
 {
-    Mix_HaltChannel(-1);
+    mixer->HaltChannel(-1);
     std::fill(channelIds_.begin(), channelIds_.end(), 0);
 }
 
 void SdlMixerAudioBackend::pauseAllEffects()
 {
-    Mix_Pause(-1);
+    mixer->Pause(-1);
 }
 
 void SdlMixerAudioBackend::resumeAllEffects()
 {
-    Mix_Resume(-1);
+    mixer->Resume(-1);
 }
 
 void SdlMixerAudioBackend::setEffectsVolume(float volume)
@@ -206,13 +215,13 @@ bool SdlMixerAudioBackend::loadMusic(const std::string& path)
 {
     if (music_ && path == musicPath_) return true;
     if (music_) {
-        Mix_HaltMusic();
-        Mix_FreeMusic(music_);
+        mixer->HaltMusic();
+        mixer->FreeMusic(music_);
         music_ = nullptr;
         musicPath_.clear();
     }
     const std::string file = resolver_ ? resolver_(path) : path;
-    music_ = Mix_LoadMUS(file.c_str());
+    music_ = mixer->LoadMUS(file.c_str());
     if (!music_) {
         log("audio: could not load music %s (%s)", path.c_str(), Mix_GetError());
         return false;
@@ -229,15 +238,15 @@ void SdlMixerAudioBackend::preloadBackgroundMusic(const std::string& path)
 void SdlMixerAudioBackend::playBackgroundMusic(const std::string& path, bool loop)
 {
     if (!loadMusic(path)) return;
-    if (Mix_PlayMusic(music_, loop ? -1 : 0) != 0)
+    if (mixer->PlayMusic(music_, loop ? -1 : 0) != 0)
         log("audio: could not play music %s (%s)", path.c_str(), Mix_GetError());
 }
 
 void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData)
 {
-    Mix_HaltMusic();
+    mixer->HaltMusic();
     if (releaseData && music_) {
-        Mix_FreeMusic(music_);
+        mixer->FreeMusic(music_);
         music_ = nullptr;
         musicPath_.clear();
     }
@@ -245,22 +254,22 @@ void SdlMixerAudioBackend::stopBackgroundMusic(bool releaseData)
 
 void SdlMixerAudioBackend::pauseBackgroundMusic()
 {
-    Mix_PauseMusic();
+    mixer->PauseMusic();
 }
 
 void SdlMixerAudioBackend::resumeBackgroundMusic()
 {
-    Mix_ResumeMusic();
+    mixer->ResumeMusic();
 }
 
 bool SdlMixerAudioBackend::isBackgroundMusicPlaying() const
 {
-    return Mix_PlayingMusic() != 0 && Mix_PausedMusic() == 0;
+    return mixer->PlayingMusic() != 0 && mixer->PausedMusic() == 0;
 }
 
 void SdlMixerAudioBackend::setBackgroundMusicVolume(float volume)
 {
-    Mix_VolumeMusic(mixerVolume(volume));
+    mixer->VolumeMusic(mixerVolume(volume));
 }
 
 }  // namespace engine

@@ -1,7 +1,5 @@
 #include "engine/io/http_client.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <deque>
@@ -10,6 +8,7 @@
 #include <unordered_map>
 
 #include "engine/base/log.h"
+#include "engine/io/curl_library.h"
 
 namespace engine {
 
@@ -129,59 +128,59 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
     return length;
 }
 
-CURL* openTransfer(Transfer& transfer)
+CURL* openTransfer(const CurlLibrary& curl, Transfer& transfer)
 {
-    CURL* easy = curl_easy_init();
+    CURL* easy = curl.easy_init();
     if (!easy) return nullptr;
     const Job& job = transfer.job;
-    curl_easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
-    curl_easy_setopt(easy, CURLOPT_URL, job.url.c_str());
-    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl.easy_setopt(easy, CURLOPT_PRIVATE, &transfer);
+    curl.easy_setopt(easy, CURLOPT_URL, job.url.c_str());
+    curl.easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // A name lookup runs on a thread of libcurl's own, which cleaning up would otherwise
     // wait for: a lookup that never answers held every shutdown for its full timeout. The
     // thread is left to end by itself instead.
-    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
-    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    if (!job.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
-    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
-    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.timeoutMs);
-    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Prismo");
-    curl_easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
-    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
-    curl_easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
+    curl.easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl.easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    curl.easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl.easy_setopt(easy, CURLOPT_MAXREDIRS, 5L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl.easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!job.caFile.empty()) curl.easy_setopt(easy, CURLOPT_CAINFO, job.caFile.c_str());
+    curl.easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, job.connectTimeoutMs);
+    curl.easy_setopt(easy, CURLOPT_TIMEOUT_MS, job.timeoutMs);
+    curl.easy_setopt(easy, CURLOPT_USERAGENT, "Prismo");
+    curl.easy_setopt(easy, CURLOPT_ACCEPT_ENCODING, "");
+    curl.easy_setopt(easy, CURLOPT_WRITEFUNCTION, onBody);
+    curl.easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_HEADERFUNCTION, onHeader);
+    curl.easy_setopt(easy, CURLOPT_HEADERDATA, &transfer);
+    curl.easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorBuffer);
 
     switch (job.type) {
         case HttpRequest::Type::GET:
-            curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+            curl.easy_setopt(easy, CURLOPT_HTTPGET, 1L);
             break;
         case HttpRequest::Type::POST:
         case HttpRequest::Type::PUT:
-            curl_easy_setopt(easy, CURLOPT_POST, 1L);
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
-            curl_easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.c_str());
-            if (job.type == HttpRequest::Type::PUT) curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
+            curl.easy_setopt(easy, CURLOPT_POST, 1L);
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(job.body.size()));
+            curl.easy_setopt(easy, CURLOPT_POSTFIELDS, job.body.c_str());
+            if (job.type == HttpRequest::Type::PUT) curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "PUT");
             break;
         case HttpRequest::Type::DELETE:
-            curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
+            curl.easy_setopt(easy, CURLOPT_CUSTOMREQUEST, "DELETE");
             break;
         case HttpRequest::Type::UNKNOWN:
             break;
     }
 
     for (const std::string& line : job.headers)
-        transfer.headers = curl_slist_append(transfer.headers, line.c_str());
+        transfer.headers = curl.slist_append(transfer.headers, line.c_str());
     // Without this curl holds a larger body back for a second waiting for "100 Continue",
     // which many servers never send.
-    transfer.headers = curl_slist_append(transfer.headers, "Expect:");
-    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
+    transfer.headers = curl.slist_append(transfer.headers, "Expect:");
+    curl.easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
     return easy;
 }
 
@@ -192,33 +191,44 @@ struct HttpClient::Worker {
     std::deque<Job> incoming;
     std::deque<Result> done;
     bool stop = false;
+    // Set by the worker once libcurl is loaded; until then a request only waits in line.
+    const CurlLibrary* curl = nullptr;
     CURLM* multi = nullptr;
+    // Why requests cannot go out, once that is known: each then fails at once with it.
+    std::string unavailable;
     std::thread thread;
 
     Worker()
     {
-        multi = curl_multi_init();
         thread = std::thread([this] { run(); });
     }
 
     ~Worker()
     {
+        CURLM* wake = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex);
             stop = true;
+            wake = multi;
         }
-        curl_multi_wakeup(multi);
+        if (wake) curl->multi_wakeup(wake);
         thread.join();
-        curl_multi_cleanup(multi);
+        if (multi) curl->multi_cleanup(multi);
     }
 
     void post(Job job)
     {
+        CURLM* wake = nullptr;
         {
             std::lock_guard<std::mutex> lock(mutex);
+            if (!unavailable.empty()) {
+                done.push_back(failed(job, unavailable));
+                return;
+            }
             incoming.push_back(std::move(job));
+            wake = multi;
         }
-        curl_multi_wakeup(multi);
+        if (wake) curl->multi_wakeup(wake);
     }
 
     std::deque<Result> takeDone()
@@ -235,8 +245,36 @@ struct HttpClient::Worker {
         done.push_back(std::move(result));
     }
 
+    static Result failed(const Job& job, const std::string& why)
+    {
+        Result result;
+        result.id = job.id;
+        result.error = why;
+        return result;
+    }
+
+    // Loads libcurl on this thread, away from the frames; false when it cannot, every
+    // request so far and from now on failing with the reason.
+    bool open()
+    {
+        std::string why;
+        const CurlLibrary* library = CurlLibrary::load(why);
+        CURLM* created = library ? library->multi_init() : nullptr;
+        if (library && !created) why = "libcurl could not start";
+        if (!created) engine::log("HttpClient: %s; requests fail", why.c_str());
+        std::lock_guard<std::mutex> lock(mutex);
+        curl = library;
+        multi = created;
+        if (created) return true;
+        unavailable = why;
+        for (const Job& job : incoming) done.push_back(failed(job, why));
+        incoming.clear();
+        return false;
+    }
+
     void run()
     {
+        if (!open()) return;
         std::unordered_map<CURL*, std::unique_ptr<Transfer>> running;
         for (;;) {
             std::deque<Job> jobs;
@@ -248,9 +286,9 @@ struct HttpClient::Worker {
             for (Job& job : jobs) start(std::move(job), running);
 
             int stillRunning = 0;
-            curl_multi_perform(multi, &stillRunning);
+            curl->multi_perform(multi, &stillRunning);
             int left = 0;
-            while (CURLMsg* message = curl_multi_info_read(multi, &left)) {
+            while (CURLMsg* message = curl->multi_info_read(multi, &left)) {
                 if (message->msg != CURLMSG_DONE) continue;
                 CURL* easy = message->easy_handle;
                 auto found = running.find(easy);
@@ -260,7 +298,7 @@ struct HttpClient::Worker {
                 close(easy, *found->second);
                 running.erase(found);
             }
-            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            curl->multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
         // Shutting down: what is still on its way is abandoned, nobody hears of it.
         for (auto& [easy, transfer] : running) close(easy, *transfer);
@@ -271,25 +309,26 @@ struct HttpClient::Worker {
         auto transfer = std::make_unique<Transfer>();
         transfer->job = std::move(job);
         transfer->result.id = transfer->job.id;
-        CURL* easy = transfer->job.type == HttpRequest::Type::UNKNOWN ? nullptr : openTransfer(*transfer);
+        CURL* easy =
+            transfer->job.type == HttpRequest::Type::UNKNOWN ? nullptr : openTransfer(*curl, *transfer);
         if (!easy) {
             transfer->result.error = transfer->job.type == HttpRequest::Type::UNKNOWN
                                          ? "unknown request type"
                                          : "could not create a transfer";
-            if (transfer->headers) curl_slist_free_all(transfer->headers);
+            if (transfer->headers) curl->slist_free_all(transfer->headers);
             deliver(std::move(transfer->result));
             return;
         }
-        curl_multi_add_handle(multi, easy);
+        curl->multi_add_handle(multi, easy);
         running.emplace(easy, std::move(transfer));
     }
 
-    static void finish(Transfer& transfer, CURL* easy, CURLcode code)
+    void finish(Transfer& transfer, CURL* easy, CURLcode code)
     {
         Result& result = transfer.result;
         if (code == CURLE_OK) {
             result.succeed = true;
-            curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.code);
+            curl->easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &result.code);
             return;
         }
         result.succeed = false;
@@ -300,14 +339,14 @@ struct HttpClient::Worker {
                 "the reply is larger than the limit of " + std::to_string(transfer.job.maxBody) + " bytes";
             return;
         }
-        result.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+        result.error = transfer.errorBuffer[0] ? transfer.errorBuffer : curl->easy_strerror(code);
     }
 
     void close(CURL* easy, Transfer& transfer)
     {
-        curl_multi_remove_handle(multi, easy);
-        curl_easy_cleanup(easy);
-        curl_slist_free_all(transfer.headers);
+        curl->multi_remove_handle(multi, easy);
+        curl->easy_cleanup(easy);
+        curl->slist_free_all(transfer.headers);
         transfer.headers = nullptr;
     }
 };
@@ -317,11 +356,7 @@ struct HttpClient::Worker {
 HttpClient* HttpClient::getInstance()
 {
     auto& slot = instanceSlot();
-    if (!slot) {
-        static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
-        if (!initialised) engine::log("HttpClient: libcurl did not initialise");
-        slot.reset(new HttpClient());
-    }
+    if (!slot) slot.reset(new HttpClient());
     return slot.get();
 }
 

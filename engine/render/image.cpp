@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 #include <system_error>
 
@@ -47,19 +48,25 @@ bool Image::initWithImageFile(const std::string& filename)
         log("Image: cannot find or read \"%s\"", filename.c_str());
         return false;
     }
-    if (!decode(bytes.data(), bytes.size(), false)) {
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!decode(bytes.data(), bytes.size(), pixels, width, height, false)) {
         log("Image: \"%s\" is not a picture we can read: %s", filename.c_str(), SDL_GetError());
         return false;
     }
-    return true;
+    return initWithRawData(std::move(pixels), width, height, true);
 }
 
 bool Image::initWithImageData(const std::uint8_t* data, std::size_t size)
 {
-    return decode(data, size, true);
+    std::vector<std::uint8_t> pixels;
+    int width = 0, height = 0;
+    if (!decode(data, size, pixels, width, height, true)) return false;
+    return initWithRawData(std::move(pixels), width, height, true);
 }
 
-bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
+bool Image::decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& pixels, int& width,
+                   int& height, bool logRefusal)
 {
     if (!data || size == 0 || size > static_cast<std::size_t>(INT32_MAX)) return false;
     // Decoders allocate what the header asks for before they read a pixel: a few bytes of
@@ -106,9 +113,10 @@ bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
         if (!rgba) return false;
     }
 
-    const int width = rgba->w, height = rgba->h;
+    width = rgba->w;
+    height = rgba->h;
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 4;
-    std::vector<std::uint8_t> pixels(rowBytes * static_cast<std::size_t>(height));
+    pixels.assign(rowBytes * static_cast<std::size_t>(height), 0);
     SDL_LockSurface(rgba);
     for (int y = 0; y < height; ++y)
         std::memcpy(
@@ -130,7 +138,7 @@ bool Image::decode(const std::uint8_t* data, std::size_t size, bool logRefusal)
         pixels[i + 1] = premultiply(pixels[i + 1], a);
         pixels[i + 2] = premultiply(pixels[i + 2], a);
     }
-    return initWithRawData(std::move(pixels), width, height, true);
+    return true;
 }
 
 bool Image::initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha)
@@ -189,6 +197,20 @@ Color4B Image::getPixel(int x, int y) const
     const std::size_t at =
         (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 4;
     return Color4B(data_[at], data_[at + 1], data_[at + 2], data_[at + 3]);
+}
+
+bool Image::readPngSize(const std::string& path, int& width, int& height)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::uint8_t header[24] = {};
+    if (!file.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    const std::optional<DeclaredImageSize> declared = readDeclaredImageSize(header, sizeof header);
+    if (!declared || declared->format != ImageFormat::Png || declared->width == 0 || declared->height == 0 ||
+        declared->width > 0x7FFFFFFFu || declared->height > 0x7FFFFFFFu)
+        return false;
+    width = static_cast<int>(declared->width);
+    height = static_cast<int>(declared->height);
+    return true;
 }
 
 void Image::flipRows(std::vector<std::uint8_t>& rgba, int width, int height)

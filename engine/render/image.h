@@ -26,6 +26,11 @@ public:
     // The same from bytes in memory. A picture whose header declares more than kMaxPixels
     // is refused (with one log line) before anything is decoded.
     bool initWithImageData(const std::uint8_t* data, std::size_t size);
+    // The picture file's bytes decoded to premultiplied RGBA, rows from the top, without
+    // an Image: safe on any thread. False, with SDL's error saying why, for bytes that are no
+    // picture we decode or a picture over kMaxPixels; `logRefusal` logs the latter too.
+    static bool decode(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& rgba,
+                       int& width, int& height, bool logRefusal = false);
     // Takes `rgba` (width * height * 4 bytes) as it is.
     bool initWithRawData(std::vector<std::uint8_t> rgba, int width, int height, bool premultipliedAlpha);
 
@@ -43,14 +48,14 @@ public:
     // The pixel at (x, y) counted from the top-left corner; transparent outside.
     Color4B getPixel(int x, int y) const;
 
+    // The pixel size in the header of the PNG file at `path`, without decoding it; false
+    // when the file is not there or is not a PNG.
+    static bool readPngSize(const std::string& path, int& width, int& height);
     // Reverses the order of the rows of an RGBA buffer (GL reads from the bottom up).
     static void flipRows(std::vector<std::uint8_t>& rgba, int width, int height);
 
 private:
     Image() = default;
-    // Decodes `data`; on failure SDL's error says why. `logRefusal`: a picture over
-    // kMaxPixels logs its own line too.
-    bool decode(const std::uint8_t* data, std::size_t size, bool logRefusal);
 
     std::vector<std::uint8_t> data_;
     int width_ = 0;

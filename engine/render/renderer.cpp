@@ -24,6 +24,43 @@ void Renderer::setBackend(std::unique_ptr<RenderBackend> backend)
     indices_.clear();
     backend_ = std::move(backend);
     ++backendSerial_;
+    // Their textures went with the old backend.
+    deferred_.clear();
+}
+
+void Renderer::deferTexture(DeferredTexture deferred)
+{
+    if (deferred.texture && deferred.load) deferred_.push_back(std::move(deferred));
+}
+
+void Renderer::forgetDeferredTexture(TextureId texture)
+{
+    std::erase_if(deferred_, [texture](const DeferredTexture& entry) { return entry.texture == texture; });
+}
+
+void Renderer::loadDeferred(TextureId texture)
+{
+    const auto it = std::find_if(deferred_.begin(), deferred_.end(), [texture](const DeferredTexture& entry) {
+        return entry.texture == texture;
+    });
+    if (it == deferred_.end()) return;
+    // Taken out first: the load may make textures of its own.
+    const DeferredTexture deferred = std::move(*it);
+    deferred_.erase(it);
+    deferred.load();
+}
+
+void Renderer::advanceDeferred()
+{
+    DeferredTexture& next = deferred_.front();
+    if (!next.started) {
+        next.started = true;
+        if (next.start) {
+            next.start();
+            return;
+        }
+    }
+    if (!next.ready || next.ready()) loadDeferred(next.texture);
 }
 
 void Renderer::push(float globalZ, Command command)
@@ -110,6 +147,7 @@ void Renderer::addClear(const ClearCommand& command, float globalZOrder)
 void Renderer::submit(const DrawBatch& batch)
 {
     if (batch.vertexCount == 0) return;
+    if (!deferred_.empty() && batch.material.texture) loadDeferred(batch.material.texture);
     backend_->draw(batch);
     ++stats_.drawCalls;
     stats_.vertices += static_cast<std::uint32_t>(batch.vertexCount);
@@ -138,7 +176,9 @@ void Renderer::endFrame()
     execute();
     backend_->endFrame();
     lastStats_ = stats_;
+    const bool first = framesRendered_ == 0;
     ++framesRendered_;
+    if (!first && !deferred_.empty()) advanceDeferred();
 }
 
 void Renderer::flush()

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <variant>
 #include <vector>
@@ -47,6 +48,23 @@ public:
 
     // Draws through the backend at once and counts it; for custom commands.
     void submit(const DrawBatch& batch);
+
+    // A texture whose pixels are not there yet. At the end of a frame after the first, the
+    // first deferred texture is started (`start`: its decoding begins away from the frame)
+    // and, at the end of a later frame when `ready` says so, loaded (`load` puts the pixels
+    // in); a draw that reads a texture not loaded yet loads it at once, waiting for it.
+    // What the first frame does not show thus never holds it back, nor a later frame long.
+    struct DeferredTexture {
+        TextureId texture = 0;
+        std::function<void()> start;
+        std::function<bool()> ready;
+        std::function<void()> load;
+        bool started = false;
+    };
+    void deferTexture(DeferredTexture deferred);
+    // Drops a deferred load (its texture went first).
+    void forgetDeferredTexture(TextureId texture);
+    std::size_t getDeferredTextureCount() const { return deferred_.size(); }
 
     // One frame: begin, execute the queue (stably ordered by global z), end.
     void beginFrame(const FrameSetup& setup);
@@ -95,6 +113,8 @@ private:
                      const std::vector<std::uint16_t>& indices);
     void releaseFrameClear();
     void drawPending();
+    void loadDeferred(TextureId texture);
+    void advanceDeferred();
 
     std::unique_ptr<RenderBackend> backend_;
     std::uint64_t backendSerial_ = 1;
@@ -122,6 +142,7 @@ private:
     RenderStats lastStats_;
     std::uint64_t totalDrawCalls_ = 0;
     std::uint64_t framesRendered_ = 0;
+    std::vector<DeferredTexture> deferred_;
 };
 
 }  // namespace engine

@@ -1,5 +1,13 @@
 #include "engine/render/texture2d.h"
 
+#include <chrono>
+#include <fstream>
+#include <future>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+#include "engine/base/log.h"
 #include "engine/render/image.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/director.h"
@@ -46,6 +54,68 @@ Texture2D* Texture2D::createWithBackendTexture(TextureId name, int pixelsWide, i
     return texture;
 }
 
+namespace {
+
+// A page's pixels, decoded on a thread of their own.
+struct DecodedPicture {
+    std::vector<std::uint8_t> rgba;
+    int width = 0, height = 0;
+    bool decoded = false;
+};
+
+DecodedPicture decodeFile(const std::string& path)
+{
+    DecodedPicture picture;
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                                          std::istreambuf_iterator<char>());
+    picture.decoded = Image::decode(bytes.data(), bytes.size(), picture.rgba, picture.width, picture.height);
+    return picture;
+}
+
+}  // namespace
+
+Texture2D* Texture2D::createDeferred(const std::string& path, int pixelsWide, int pixelsHigh)
+{
+    if (pixelsWide <= 0 || pixelsHigh <= 0) return nullptr;
+    Renderer& r = renderer();
+    // One clear texel holds the place: the page's own memory comes with its pixels.
+    const std::uint8_t clear[4] = {0, 0, 0, 0};
+    const TextureId name = r.getBackend().createTexture(1, 1, clear);
+    if (!name) return nullptr;
+    auto* texture = new Texture2D();
+    texture->name_ = name;
+    texture->backendSerial_ = r.getBackendSerial();
+    texture->pixelsWide_ = pixelsWide;
+    texture->pixelsHigh_ = pixelsHigh;
+    // Every picture file decodes premultiplied.
+    texture->premultipliedAlpha_ = true;
+
+    auto pending = std::make_shared<std::future<DecodedPicture>>();
+    Renderer::DeferredTexture deferred;
+    deferred.texture = name;
+    deferred.start = [pending, path] { *pending = std::async(std::launch::async, decodeFile, path); };
+    deferred.ready = [pending] {
+        return pending->valid() && pending->wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    deferred.load = [pending, path, name, pixelsWide, pixelsHigh] {
+        const DecodedPicture picture = pending->valid() ? pending->get() : decodeFile(path);
+        RenderBackend& backend = renderer().getBackend();
+        if (picture.decoded && picture.width == pixelsWide && picture.height == pixelsHigh) {
+            backend.updateTexture(name, pixelsWide, pixelsHigh, picture.rgba.data());
+            return;
+        }
+        log("Texture2D: \"%s\" is no longer a %dx%d picture; it shows nothing", path.c_str(), pixelsWide,
+            pixelsHigh);
+        const std::vector<std::uint8_t> transparent(
+            static_cast<std::size_t>(pixelsWide) * static_cast<std::size_t>(pixelsHigh) * 4, 0);
+        backend.updateTexture(name, pixelsWide, pixelsHigh, transparent.data());
+    };
+    r.deferTexture(std::move(deferred));
+    texture->autorelease();
+    return texture;
+}
+
 Texture2D* Texture2D::createFrame(Texture2D* page, const Rect& pixelRect, SpriteMesh mesh)
 {
     if (!page || page->page_ || pixelRect.size.width <= 0.f || pixelRect.size.height <= 0.f) return nullptr;
@@ -68,8 +138,10 @@ Texture2D* Texture2D::createFrame(Texture2D* page, const Rect& pixelRect, Sprite
 Texture2D::~Texture2D()
 {
     // A handle of a backend that is gone went with it.
-    if (name_ && backendSerial_ == renderer().getBackendSerial())
+    if (name_ && backendSerial_ == renderer().getBackendSerial()) {
+        renderer().forgetDeferredTexture(name_);
         renderer().getBackend().deleteTexture(name_);
+    }
 }
 
 TextureId Texture2D::getName() const

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "engine/base/geometry.h"
 #include "engine/base/ref.h"
@@ -23,6 +24,12 @@ public:
     // texture deletes it when it goes.
     static Texture2D* createWithBackendTexture(TextureId texture, int pixelsWide, int pixelsHigh,
                                                bool premultipliedAlpha);
+
+    // A `pixelsWide` x `pixelsHigh` texture whose pixels are decoded from the picture file
+    // at `path` (a full path) later, away from the frames, and put in before it is first
+    // drawn (Renderer::deferTexture). A file that then cannot be read, or turns out another
+    // size, leaves the texture transparent and is named in one log line.
+    static Texture2D* createDeferred(const std::string& path, int pixelsWide, int pixelsHigh);
 
     // One picture packed into a page of an atlas: it answers with its own pixel size and
     // maps its texture coordinates into the page, whose handle it draws with. `mesh`, when

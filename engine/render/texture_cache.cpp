@@ -90,7 +90,21 @@ const TextureCache::Atlas* TextureCache::atlasIn(const std::string& directory)
         }
     }
     atlases_[directory] = atlas;
+    if (atlas) deferPages(*atlas);
     return atlas.get();
+}
+
+void TextureCache::deferPages(const Atlas& atlas)
+{
+    // Its size, from the PNG header, is all a page's pictures need until one is drawn: the
+    // pages are decoded in the background once the first frame is shown, in their order
+    // (the playfield's first), or at once by the first draw that needs one.
+    for (const std::string& name : atlas.index.pages) {
+        const std::string pagePath = atlas.directory + name;
+        int width = 0, height = 0;
+        if (textures_.count(pagePath) || !Image::readPngSize(pagePath, width, height)) continue;
+        if (Texture2D* page = Texture2D::createDeferred(pagePath, width, height)) textures_[pagePath] = page;
+    }
 }
 
 void TextureCache::setAtlasesEnabled(bool enabled)
@@ -117,9 +131,15 @@ Texture2D* TextureCache::frameFor(const std::string& path)
             if (const auto p = textures_.find(pagePath); p != textures_.end()) {
                 page = p->second.get();
             } else {
-                Image* image = Image::create();
-                if (!image->initWithImageFile(pagePath)) return nullptr;
-                page = Texture2D::createWithImage(image);
+                // Let go of earlier (unused, or of another backend): deferred again.
+                int width = 0, height = 0;
+                if (Image::readPngSize(pagePath, width, height)) {
+                    page = Texture2D::createDeferred(pagePath, width, height);
+                } else {
+                    Image* image = Image::create();
+                    if (!image->initWithImageFile(pagePath)) return nullptr;
+                    page = Texture2D::createWithImage(image);
+                }
                 if (!page) return nullptr;
                 textures_[pagePath] = page;
             }

@@ -57,6 +57,7 @@ private:
     Texture2D* frameFor(const std::string& path);
     struct Atlas;
     const Atlas* atlasIn(const std::string& directory);
+    void deferPages(const Atlas& atlas);
 
     mutable std::map<std::string, RefPtr<Texture2D>> textures_;
     mutable std::uint64_t backendSerial_ = 0;

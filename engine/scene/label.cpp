@@ -1,7 +1,6 @@
 #include "engine/scene/label.h"
 
 #include <SDL.h>
-#include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
 #include "engine/scene/text_atlas.h"
+#include "engine/scene/ttf_library.h"
 
 namespace engine {
 
@@ -55,19 +55,28 @@ public:
         return nullptr;
     }
 
+    // Only asked for with a font in hand, which only a loaded library gives.
+    const TtfLibrary& library() const { return *ttf_; }
+
     FontCache(const FontCache&) = delete;
     FontCache& operator=(const FontCache&) = delete;
 
 private:
     FontCache()
     {
-        ready_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+        std::string why;
+        ttf_ = TtfLibrary::load(why);
+        if (!ttf_) {
+            log("Label: %s; text is not drawn", why.c_str());
+            return;
+        }
+        ready_ = ttf_->WasInit() > 0 || ttf_->Init() == 0;
         if (!ready_) log("Label: the TrueType library failed to start: %s", TTF_GetError());
     }
     ~FontCache()
     {
-        for (const auto& [key, font] : fonts_) TTF_CloseFont(font);
-        if (ready_) TTF_Quit();
+        for (const auto& [key, font] : fonts_) ttf_->CloseFont(font);
+        if (ready_) ttf_->Quit();
     }
 
     TTF_Font* open(const std::string& file, int pixelSize)
@@ -77,11 +86,12 @@ private:
         if (path.empty()) return nullptr;
         const auto key = std::make_pair(path, pixelSize);
         if (const auto it = fonts_.find(key); it != fonts_.end()) return it->second;
-        TTF_Font* font = TTF_OpenFont(path.c_str(), pixelSize);
+        TTF_Font* font = ttf_->OpenFont(path.c_str(), pixelSize);
         if (font) fonts_[key] = font;
         return font;
     }
 
+    const TtfLibrary* ttf_ = nullptr;
     bool ready_ = false;
     std::map<std::pair<std::string, int>, TTF_Font*> fonts_;
     std::set<std::string> failed_;
@@ -90,7 +100,7 @@ private:
 int textWidth(TTF_Font* font, const std::string& text)
 {
     int w = 0, h = 0;
-    if (text.empty() || TTF_SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
+    if (text.empty() || FontCache::get().library().SizeUTF8(font, text.c_str(), &w, &h) != 0) return 0;
     return w;
 }
 
@@ -271,7 +281,7 @@ void Label::updateTexture()
     int lineSkip = 0;
     if (font && !text_.empty()) {
         lines = layoutLines(font, text_, boxWidth);
-        lineSkip = TTF_FontLineSkip(font);
+        lineSkip = FontCache::get().library().FontLineSkip(font);
     }
     lines_ = static_cast<int>(lines.size());
     int textWidthPixels = 0;
@@ -291,7 +301,7 @@ void Label::updateTexture()
         for (int i = 0; i < lines_; ++i) {
             const std::string& line = lines[static_cast<std::size_t>(i)];
             if (line.empty()) continue;
-            SDL_Surface* rendered = TTF_RenderUTF8_Blended(font, line.c_str(), white);
+            SDL_Surface* rendered = FontCache::get().library().RenderUTF8_Blended(font, line.c_str(), white);
             if (!rendered) continue;
             int x = 0;
             if (hAlignment_ == TextHAlignment::CENTER) x = (imageWidth - rendered->w) / 2;

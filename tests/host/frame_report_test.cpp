@@ -48,6 +48,7 @@ TEST(FrameReport, FieldsFollowTheFiguresInTheOrderFirstSet)
 {
     FrameReport report;
     report.recordFrame(1.0, true, 1, 4);
+    report.recordFrame(9.25, false);
     report.setField("score", 10);
     report.setField("game_over", true);
     report.setField("player", "Ann \"quoted\"");
@@ -62,8 +63,9 @@ TEST(FrameReport, FieldsFollowTheFiguresInTheOrderFirstSet)
     for (const auto& member : document.GetObject()) names.emplace_back(member.name.GetString());
     EXPECT_EQ(names,
               (std::vector<std::string>{"frames", "frames_drawn", "frame_time_mean_ms", "frame_time_p99_ms",
-                                        "draw_calls_per_frame", "vertices_per_frame", "score", "game_over",
-                                        "player", "ratio"}));
+                                        "frame_time_max_ms", "draw_calls_per_frame", "vertices_per_frame",
+                                        "score", "game_over", "player", "ratio"}));
+    EXPECT_DOUBLE_EQ(document["frame_time_max_ms"].GetDouble(), 9.25) << "the worst frame, drawn or not";
     EXPECT_EQ(document["score"].GetInt(), 25);
     EXPECT_TRUE(document["game_over"].IsTrue()) << "a bool stays a bool, not 1";
     EXPECT_STREQ(document["player"].GetString(), "Ann \"quoted\"");

@@ -61,7 +61,9 @@ TEST_F(PackageTest, TheUnpackedPackagePlaysAndShowsThePlayfield)
     EXPECT_EQ(section.output, "games\n");
     // Read off the binary, not typed by hand, and joined to the font packages.
     const auto depends = runProgram({"dpkg-deb", "--field", deb.string(), "Depends"});
-    for (const char* package : {"libsdl2-2.0-0", "libbox2d", "fonts-comfortaa", "fonts-cantarell"})
+    // Read off the binary, the font packages, and the libraries opened by name when first needed.
+    for (const char* package : {"libsdl2-2.0-0", "libbox2d", "fonts-comfortaa", "fonts-cantarell", "libcurl4",
+                                "libsdl2-mixer-2.0-0", "libsdl2-ttf-2.0-0"})
         EXPECT_NE(depends.output.find(package), std::string::npos) << package << " in " << depends.output;
 
     const fs::path root = work.path() / "root";

@@ -55,50 +55,88 @@ std::unique_ptr<Gles2Backend> Gles2Backend::create()
 
 bool Gles2Backend::init()
 {
-    const std::pair<ProgramId, const char*> builtIns[] = {
-        {program::kTextureColor, gles2_shaders::kTextureColorFragment},
-        {program::kColor, gles2_shaders::kColorFragment},
-        {program::kTextureColorAlphaTest, gles2_shaders::kTextureColorAlphaTestFragment},
-    };
-    for (const auto& [id, fragment] : builtIns) {
-        auto built = std::make_unique<Gles2Program>();
-        if (!built->build(gles2_shaders::kVertex, fragment)) return false;
-        programs_[id] = std::move(built);
-    }
+    // Only what the first pictures are drawn with is compiled now; the rest waits for the
+    // frames after the first (warmUpNext), or for the first draw that needs it.
+    if (!buildProgram(program::kTextureColor)) return false;
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     // Drawing may come before the first frame (a render texture flushed at start-up).
     resetState();
-    warmUp();
+    for (const ProgramId program :
+         {program::kTextureColor, program::kColor, program::kTextureColorAlphaTest}) {
+        for (const BlendFunc& blend :
+             {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
+            warmUps_.push_back(WarmUp{program, blend});
+            if (program == program::kTextureColorAlphaTest) break;
+        }
+    }
+#ifdef PRISMO_COMPILE_SHADERS_BEFORE_THE_FIRST_FRAME
+    while (!warmUps_.empty()) warmUpNext();
+#endif
+    return true;
+}
+
+bool Gles2Backend::buildProgram(ProgramId id)
+{
+    // A program the driver refused once is not tried, and logged, again on every draw.
+    if (refusedPrograms_.count(id)) return false;
+    const char* fragment = nullptr;
+    switch (id) {
+        case program::kTextureColor:
+            fragment = gles2_shaders::kTextureColorFragment;
+            break;
+        case program::kColor:
+            fragment = gles2_shaders::kColorFragment;
+            break;
+        case program::kTextureColorAlphaTest:
+            fragment = gles2_shaders::kTextureColorAlphaTestFragment;
+            break;
+        default:
+            return false;
+    }
+    auto built = std::make_unique<Gles2Program>();
+    if (!built->build(gles2_shaders::kVertex, fragment)) {
+        refusedPrograms_.insert(id);
+        return false;
+    }
+    programs_[id] = std::move(built);
+    usedProgram_ = 0;
     return true;
 }
 
 // A software driver compiles each program again for every blend it is drawn with, on the
-// first draw that needs it. One pixel drawn with every program and blend the game uses
-// moves that work before the first frame, which then shows in its own time; the frame's
-// clear covers the pixel.
-void Gles2Backend::warmUp()
+// first draw that needs it: tens of milliseconds with a cold shader cache. Compiling them
+// all before the first frame held that frame back, and compiling them on first need
+// stalls the frame that needs them; one program and blend a frame, drawn as one pixel
+// before the frame's clear covers it, spreads the work over the splash's quiet frames.
+void Gles2Backend::warmUpNext()
 {
+    const WarmUp next = warmUps_.front();
+    // A program is compiled on a frame of its own, and each of its blends on one after.
+    if (!programs_.count(next.program)) {
+        if (!buildProgram(next.program) || next.program == program::kTextureColorAlphaTest)
+            warmUps_.erase(warmUps_.begin());
+        return;
+    }
+    warmUps_.erase(warmUps_.begin());
+    // A clipping mask's alpha test draws into the stencil alone: compiling it is enough.
+    if (next.program == program::kTextureColorAlphaTest) return;
     const Surface saved = surface_;
+    surface_ = Surface{};
     surface_.viewport = Rect(0.f, 0.f, 1.f, 1.f);
     surface_.world = Size(1.f, 1.f);
     applySurface();
     const Vertex corner[3] = {Vertex{Vec2(0.f, 0.f), Color4B(0, 0, 0, 0), Vec2()},
                               Vertex{Vec2(1.f, 0.f), Color4B(0, 0, 0, 0), Vec2(1.f, 0.f)},
                               Vertex{Vec2(0.f, 1.f), Color4B(0, 0, 0, 0), Vec2(0.f, 1.f)}};
-    for (const ProgramId program : {program::kTextureColor, program::kColor}) {
-        for (const BlendFunc& blend :
-             {BlendFunc::ALPHA_PREMULTIPLIED, BlendFunc::ALPHA_NON_PREMULTIPLIED, BlendFunc::ADDITIVE}) {
-            DrawBatch batch;
-            batch.vertices = corner;
-            batch.vertexCount = 3;
-            batch.material.program = program;
-            batch.material.blend = blend;
-            draw(batch);
-        }
-    }
+    DrawBatch batch;
+    batch.vertices = corner;
+    batch.vertexCount = 3;
+    batch.material.program = next.program;
+    batch.material.blend = next.blend;
+    draw(batch);
     surface_ = saved;
     applySurface();
     resetState();
@@ -121,6 +159,8 @@ Gles2Backend::~Gles2Backend()
 
 void Gles2Backend::beginFrame(const FrameSetup& setup)
 {
+    // Not the first frame: it shows as soon as it can.
+    if (framesBegun_++ > 0 && !warmUps_.empty()) warmUpNext();
     surfaceStack_.clear();
     surface_ = Surface{};
     surface_.viewport = setup.viewport;
@@ -402,7 +442,9 @@ Gles2Program* Gles2Backend::programFor(const Material& material, float& alphaThr
         id = program::kTextureColorAlphaTest;
         alphaThreshold = levels.back().alphaThreshold;
     }
-    const auto it = programs_.find(id);
+    auto it = programs_.find(id);
+    // A built-in program the warm-up has not reached yet is compiled now.
+    if (it == programs_.end() && id < program::kFirstCustom && buildProgram(id)) it = programs_.find(id);
     if (it == programs_.end()) return programs_[program::kTextureColor].get();
     return it->second.get();
 }

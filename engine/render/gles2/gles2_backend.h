@@ -4,6 +4,7 @@
 
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 #include "engine/render/gles2/gles2_program.h"
@@ -68,9 +69,17 @@ private:
         int height = 0;
     };
 
+    // A program and blend the driver compiles on the first draw that needs them.
+    struct WarmUp {
+        ProgramId program;
+        BlendFunc blend;
+    };
+
     Gles2Backend() = default;
     bool init();
-    void warmUp();
+    // Compiles one of the built-in programs; false (and a log line) when the driver refuses it.
+    bool buildProgram(ProgramId id);
+    void warmUpNext();
     // The frame's clear of the whole surface, colour only.
     void clearFrame(const Color4F& colour);
     // The frame's clear in black, when nothing gave it a colour before it is needed.
@@ -82,6 +91,10 @@ private:
     void useProgram(Gles2Program& program);
 
     std::map<ProgramId, std::unique_ptr<Gles2Program>> programs_;
+    // What is left to compile ahead of need, one step at the start of each frame.
+    std::vector<WarmUp> warmUps_;
+    std::set<ProgramId> refusedPrograms_;
+    std::uint64_t framesBegun_ = 0;
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
     TextureId nextTexture_ = 1;

@@ -219,3 +219,25 @@ TEST_F(Gles2BackendTest, BadProgramSourceIsRefusedWithOneLogLine)
 }
 
 }  // namespace
+
+// The programs and blends are compiled one a frame over the first frames, each by a pixel
+// drawn into a viewport of its own: the frames around them must draw as if nothing had
+// happened, and a program and blend asked for before their turn draw at once.
+TEST_F(Gles2BackendTest, CompilingAheadOverTheFirstFramesLeavesNoPixelBehind)
+{
+    bool drawCorner = false;
+    scene()->addChild(ProbeNode::create([&drawCorner](Renderer& r, const engine::AffineTransform& t) {
+        engine::Material additive = colorMaterial();
+        additive.blend = engine::BlendFunc::ADDITIVE;
+        r.addQuad(rectQuad(60.f, 60.f, 8.f, 8.f, Color4B(0, 0, 255, 255)), t, additive);
+        if (drawCorner) r.addQuad(rectQuad(0.f, 0.f, 4.f, 4.f, Color4B(0, 255, 0, 255)), t, colorMaterial());
+    }));
+    for (int frame = 1; frame <= 12; ++frame) {
+        drawCorner = frame % 2 == 0;
+        step();
+        SCOPED_TRACE(frame);
+        EXPECT_TRUE(colorNear(pixelAt(0, 0), drawCorner ? Color4B(0, 255, 0, 255) : Color4B(0, 0, 0, 255)));
+        EXPECT_TRUE(colorNear(pixelAt(1, 1), pixelAt(0, 0)));
+        EXPECT_TRUE(colorNear(pixelAt(64, 64), Color4B(0, 0, 255, 255)));
+    }
+}

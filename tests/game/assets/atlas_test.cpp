@@ -44,8 +44,12 @@ TEST_F(PictureAtlasTest, EveryPictureIsFoundByItsNameAtEveryResolutionWithItsOwn
             ASSERT_TRUE(size.has_value());
             EXPECT_EQ(texture->getPixelsWide(), size->first);
             EXPECT_EQ(texture->getPixelsHigh(), size->second);
-            // Pictures too big to share a page with others keep a texture of their own.
-            if (size->first <= 1000 && size->second <= 1000) {
+            // Pictures too big to share a page with others keep a texture of their own, and
+            // so do the splash's, which the first frame shows before any page is decoded.
+            const bool splash = name.rfind("splash_quorvel/", 0) == 0;
+            if (splash) {
+                EXPECT_EQ(texture->getPage(), nullptr);
+            } else if (size->first <= 1000 && size->second <= 1000) {
                 EXPECT_NE(texture->getPage(), nullptr);
             }
             // Asked again, under the same name, it is the same texture.
