@@ -54,6 +54,15 @@ protected:
         gameplay()->setScore(score);
     }
 
+    // A game of `score` points that went to the background: the next build brings it back.
+    void leaveAGameOf(int score)
+    {
+        build();
+        playTo(score);
+        run(1.f);
+        main()->pause_game_on_system_requare();
+    }
+
     int hostCalls(const std::string& name) const
     {
         return static_cast<int>(std::count_if(host->calls.begin(), host->calls.end(),
@@ -502,10 +511,7 @@ TEST_F(MainSceneTest, RestartingFromThePauseScreenClearsTheSaveAndSubmitsTheBest
 
 TEST_F(MainSceneTest, ASavedGameComesBackPausedUnderResumeWithItsBallsSettlingAndNoneFiredOrLost)
 {
-    build();
-    playTo(48);
-    run(1.f);
-    main()->pause_game_on_system_requare();
+    leaveAGameOf(48);
     ASSERT_TRUE(GameSaveManager::getInstance()->game_save_available());
 
     build();
@@ -544,10 +550,7 @@ TEST_F(MainSceneTest, ASavedGameComesBackPausedUnderResumeWithItsBallsSettlingAn
 // pause button comes with the touch that starts play.
 TEST_F(MainSceneTest, AResumedGameShowsTheDragHintUntilItsFirstTouchAndThenThePauseButton)
 {
-    build();
-    playTo(48);
-    run(1.f);
-    main()->pause_game_on_system_requare();
+    leaveAGameOf(48);
     ASSERT_TRUE(GameSaveManager::getInstance()->game_save_available());
 
     build();
