@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/gl_fixture.h"
@@ -109,6 +110,112 @@ TEST_F(SpritePixelTest, FlipsMirrorThePicture)
     }
 }
 
+TEST_F(SpritePixelTest, OverlappingSpritesOfThreeTexturesShowInTheirOrderFromFewerCalls)
+{
+    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 128);
+    engine::Texture2D* textures[3] = {makeTexture("red", 1, 1, {red}), makeTexture("green", 1, 1, {green}),
+                                      makeTexture("blue", 1, 1, {blue})};
+    // A row of squares, each over half of the one before: red, green, half-clear blue, red...
+    for (int i = 0; i < 9; ++i) {
+        Sprite* sprite = Sprite::createWithTexture(textures[i % 3]);
+        sprite->setScale(24.f);
+        sprite->setPosition(12.f + 12.f * static_cast<float>(i), 64.f);
+        scene()->addChild(sprite);
+    }
+    unsigned drawCalls[2] = {};
+    std::vector<Color4B> shown[2];
+    for (int planned = 0; planned < 2; ++planned) {
+        director()->getRenderer()->setPlanning(planned == 1);
+        step();
+        drawCalls[planned] = director()->getRenderer()->getFrameStats().drawCalls;
+        for (int i = 0; i < 10; ++i) shown[planned].push_back(pixelAt(6 + 12 * i, 64));
+    }
+    director()->getRenderer()->setPlanning(true);
+    EXPECT_EQ(drawCalls[0], 9u);
+    EXPECT_LE(drawCalls[1], 4u);
+    // Each square's left half shows it over the one before; the last shows whole.
+    const Color4B overGreen(0, 127, 128, 255), overBlack(0, 0, 128, 255);
+    const Color4B expected[10] = {red,       green, overGreen, red,       green,
+                                  overGreen, red,   green,     overGreen, overBlack};
+    for (int i = 0; i < 10; ++i) {
+        SCOPED_TRACE(testing::Message() << "square " << i);
+        EXPECT_TRUE(colorNear(shown[1][i], shown[0][i], 1));
+        EXPECT_TRUE(colorNear(shown[1][i], expected[i], 2));
+    }
+}
+
+// Its children drawn only inside a rectangle (world points), as a scroll view clips.
+class ScissoredNode : public engine::Node {
+public:
+    static ScissoredNode* create(const engine::Rect& rect)
+    {
+        auto* node = new ScissoredNode();
+        node->rect_ = rect;
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               std::uint32_t parentFlags) override
+    {
+        engine::ScissorCommand begin;
+        begin.rect = rect_;
+        renderer.addScissor(begin);
+        engine::Node::visit(renderer, parentTransform, parentFlags);
+        engine::ScissorCommand end;
+        end.step = engine::ScissorCommand::Step::End;
+        renderer.addScissor(end);
+    }
+
+private:
+    engine::Rect rect_;
+};
+
+TEST_F(SpritePixelTest, AScissorAroundPicturesCutsThemToItsPixelsAndKeepsOneBatch)
+{
+    // A picture with a hard diagonal and a soft one, so that a cut shows in colour and in alpha.
+    std::vector<Color4B> texels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels.push_back(x > y ? Color4B(255, 40, 0, 255)
+                                   : Color4B(0, 90, 255, static_cast<std::uint8_t>(30 * x + 20)));
+    engine::Texture2D* picture = makeTexture("diagonal", 8, 8, texels);
+    scene()->addChild(plainRect(0.f, 0.f, 128.f, 128.f, Color3B(40, 40, 40)));
+    const auto add = [&](engine::Node* parent, float x, float y, float rotation, float scale) {
+        Sprite* sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(x, y);
+        sprite->setRotation(rotation);
+        sprite->setScale(scale);
+        parent->addChild(sprite);
+    };
+    add(scene(), 20.f, 20.f, 0.f, 3.f);
+    // Cut at fractions of a point: the scissor keeps whole pixels, rounded outward.
+    ScissoredNode* clip = ScissoredNode::create(engine::Rect(30.3f, 25.6f, 60.2f, 70.7f));
+    scene()->addChild(clip);
+    add(clip, 32.f, 40.f, 33.f, 5.f);
+    add(clip, 70.f, 90.f, -71.f, 6.f);
+    add(clip, 60.f, 60.f, 0.f, 1.5f);
+    add(scene(), 110.f, 110.f, 15.f, 2.f);
+
+    std::vector<Color4B> frames[2];
+    unsigned drawCalls[2] = {};
+    for (int planned = 0; planned < 2; ++planned) {
+        director()->getRenderer()->setPlanning(planned == 1);
+        step();
+        drawCalls[planned] = director()->getRenderer()->getFrameStats().drawCalls;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) frames[planned].push_back(pixelAt(x, y));
+    }
+    director()->getRenderer()->setPlanning(true);
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        if (!colorNear(frames[0][i], frames[1][i], 1)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(drawCalls[0], 3u);
+    // The clear, and the pictures before, inside and after the scissor as one call.
+    EXPECT_EQ(drawCalls[1], 1u);
+}
+
 TEST_F(SpritePixelTest, TextureRectShowsOnlyItsPart)
 {
     const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255);
@@ -136,19 +243,31 @@ protected:
     const engine::RenderStats& stats() const { return director()->getRenderer()->getFrameStats(); }
 };
 
-TEST_F(SpriteTest, OneTextureBatchesIntoOneDrawCallAlternatingTexturesDoNot)
+TEST_F(SpriteTest, OneTextureBatchesIntoOneDrawCallAlternatingTexturesShareCallsOfUpToFour)
 {
-    engine::Texture2D* a = makeTexture("a", 4, 4, std::vector<Color4B>(16));
-    engine::Texture2D* b = makeTexture("b", 4, 4, std::vector<Color4B>(16));
-    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(a));
+    std::vector<engine::Texture2D*> textures;
+    for (int t = 0; t < 5; ++t)
+        textures.push_back(makeTexture("t" + std::to_string(t), 4, 4, std::vector<Color4B>(16)));
+    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(textures[0]));
     step();
     EXPECT_EQ(stats().drawCalls, 1u);
     EXPECT_EQ(stats().vertices, 400u);
 
-    scene()->removeAllChildren();
-    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(i % 2 ? b : a));
-    step();
-    EXPECT_EQ(stats().drawCalls, 100u);
+    // Overlapping sprites keep their order; neighbours of different textures are drawn by
+    // calls that sample up to four textures each.
+    struct Case {
+        int textures;
+        unsigned atMost, atLeast;
+    };
+    for (const Case& c : {Case{2, 4u, 1u}, Case{4, 4u, 1u}, Case{5, 100u, 25u}}) {
+        SCOPED_TRACE(testing::Message() << c.textures << " textures in turn");
+        scene()->removeAllChildren();
+        for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(textures[i % c.textures]));
+        step();
+        EXPECT_LE(stats().drawCalls, c.atMost);
+        EXPECT_GE(stats().drawCalls, c.atLeast);
+        EXPECT_EQ(stats().vertices, 400u);
+    }
 }
 
 TEST_F(SpriteTest, ADifferentBlendBreaksTheBatch)
