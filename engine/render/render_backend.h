@@ -18,12 +18,6 @@ struct DrawBatch {
     std::size_t indexCount = 0;
     Primitive primitive = Primitive::Triangles;
     Material material;
-    // A batch of pictures from several textures (program::kTextureColor only): vertex i
-    // samples textures[textureSlots[i]], and the material's texture is ignored.
-    static constexpr int kMaxTextures = 4;
-    const float* textureSlots = nullptr;
-    TextureId textures[kMaxTextures] = {};
-    int textureCount = 0;
 };
 
 // How a frame maps the world onto the surface.

@@ -10,12 +10,6 @@ namespace {
 
 // Indices are 16-bit: a batch holds at most this many vertices.
 constexpr std::size_t kMaxBatchVertices = std::numeric_limits<std::uint16_t>::max() + 1u;
-// Draw calls a frame aims at. Past them, neighbouring batches of pictures from different
-// textures are drawn as one call that samples them all; that program costs a software
-// rasteriser more a pixel, so it is kept to the smallest batches that bring the count down,
-// and never takes in more than this part of the screen (the field's own page stays apart).
-constexpr std::uint32_t kFrameDrawCalls = 4;
-constexpr float kMostSlottedArea = 0.125f;
 
 }  // namespace
 
@@ -462,112 +456,16 @@ void Renderer::drawPlanned(std::vector<Geometry>& segment, const std::vector<Ver
     Color4F* clear = frameClearHeld_ && view.exactCoverage && clearIsWorld ? &frameClear_.color : nullptr;
     const std::vector<DrawPlanner::Batch>& batches = planner_.plan(segment, vertices, indices, view, clear);
     releaseFrameClear();
-
-    // Runs of consecutive batches, each drawn as one call.
-    struct Run {
-        std::size_t first = 0, count = 1;
-        std::vector<TextureId> textures;
-        std::uint32_t vertexCount = 0;
-        float area = 0.f;
-        bool joinable = false;
-    };
-    std::vector<Run> runs;
-    runs.reserve(batches.size());
-    for (std::size_t b = 0; b < batches.size(); ++b) {
-        const DrawPlanner::Batch& batch = batches[b];
-        Run run;
-        run.first = b;
-        run.textures.push_back(batch.material.texture);
-        run.vertexCount = batch.vertexCount;
-        for (const Rect& box : batch.boxes) run.area += box.size.width * box.size.height;
-        // A clipping mask may swap the program for one with an alpha test.
-        run.joinable = batch.material.program == program::kTextureColor && stencilDepth_ == 0;
-        runs.push_back(std::move(run));
-    }
-    const float mostSlottedArea = kMostSlottedArea * setup_.worldPoints.width * setup_.worldPoints.height;
-    const std::uint32_t drawn = stats_.drawCalls;
-    const std::size_t budget = drawn + 1 < kFrameDrawCalls ? kFrameDrawCalls - drawn : 1;
-    while (runs.size() > budget) {
-        std::size_t best = runs.size();
-        float bestArea = 0.f;
-        for (std::size_t r = 0; r + 1 < runs.size(); ++r) {
-            const Run& a = runs[r];
-            const Run& b = runs[r + 1];
-            if (!a.joinable || !b.joinable ||
-                !(batches[a.first].material.blend == batches[b.first].material.blend) ||
-                a.vertexCount + b.vertexCount > kMaxBatchVertices || a.area + b.area > mostSlottedArea)
-                continue;
-            std::size_t textures = a.textures.size();
-            for (TextureId t : b.textures)
-                if (std::find(a.textures.begin(), a.textures.end(), t) == a.textures.end()) ++textures;
-            if (textures > static_cast<std::size_t>(DrawBatch::kMaxTextures)) continue;
-            if (best == runs.size() || a.area + b.area < bestArea) {
-                best = r;
-                bestArea = a.area + b.area;
-            }
-        }
-        if (best == runs.size()) break;
-        Run& a = runs[best];
-        Run& b = runs[best + 1];
-        for (TextureId t : b.textures)
-            if (std::find(a.textures.begin(), a.textures.end(), t) == a.textures.end())
-                a.textures.push_back(t);
-        a.count += b.count;
-        a.vertexCount += b.vertexCount;
-        a.area += b.area;
-        runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(best) + 1);
-    }
-
-    std::vector<const DrawPlanner::Batch*> joined;
-    for (const Run& run : runs) {
-        if (run.textures.size() > 1) {
-            joined.clear();
-            for (std::size_t b = run.first; b < run.first + run.count; ++b) joined.push_back(&batches[b]);
-            drawSlotted(joined.data(), joined.size());
-            continue;
-        }
-        for (std::size_t b = run.first; b < run.first + run.count; ++b) {
-            const DrawPlanner::Batch& batch = batches[b];
-            batchMaterial_ = batch.material;
-            for (const DrawPlanner::Piece& piece : batch.pieces) {
-                const auto base = static_cast<std::uint16_t>(batchVertices_.size());
-                batchVertices_.insert(batchVertices_.end(), piece.vertices,
-                                      piece.vertices + piece.vertexCount);
-                for (std::uint32_t i = 0; i < piece.indexCount; ++i)
-                    batchIndices_.push_back(static_cast<std::uint16_t>(base + piece.indices[i]));
-            }
-        }
-        drawPending();
-    }
-}
-
-void Renderer::drawSlotted(const DrawPlanner::Batch* const* batches, std::size_t count)
-{
-    DrawBatch batch;
-    batch.material = batches[0]->material;
-    for (std::size_t b = 0; b < count; ++b) batch.material.plainColour &= batches[b]->material.plainColour;
-    for (std::size_t b = 0; b < count; ++b) {
-        const TextureId texture = batches[b]->material.texture;
-        int slot = 0;
-        while (slot < batch.textureCount && batch.textures[slot] != texture) ++slot;
-        if (slot == batch.textureCount) batch.textures[batch.textureCount++] = texture;
-        for (const DrawPlanner::Piece& piece : batches[b]->pieces) {
+    for (const DrawPlanner::Batch& batch : batches) {
+        batchMaterial_ = batch.material;
+        for (const DrawPlanner::Piece& piece : batch.pieces) {
             const auto base = static_cast<std::uint16_t>(batchVertices_.size());
             batchVertices_.insert(batchVertices_.end(), piece.vertices, piece.vertices + piece.vertexCount);
-            batchSlots_.insert(batchSlots_.end(), piece.vertexCount, static_cast<float>(slot));
             for (std::uint32_t i = 0; i < piece.indexCount; ++i)
                 batchIndices_.push_back(static_cast<std::uint16_t>(base + piece.indices[i]));
         }
+        drawPending();
     }
-    batch.vertices = batchVertices_.data();
-    batch.vertexCount = batchVertices_.size();
-    batch.indices = batchIndices_.data();
-    batch.indexCount = batchIndices_.size();
-    batch.textureSlots = batchSlots_.data();
-    submit(batch);
-    batchVertices_.clear();
-    batchIndices_.clear();
-    batchSlots_.clear();
 }
 
 }  // namespace engine

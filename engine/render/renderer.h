@@ -101,9 +101,6 @@ private:
                      const std::vector<std::uint16_t>& indices);
     void releaseFrameClear();
     void drawPending();
-    // Draws `batches` (consecutive planned batches of one program and blend) as one call
-    // that samples each batch's texture.
-    void drawSlotted(const DrawPlanner::Batch* const* batches, std::size_t count);
 
     std::unique_ptr<RenderBackend> backend_;
     std::uint64_t backendSerial_ = 1;
@@ -116,7 +113,6 @@ private:
     std::vector<Vertex> batchVertices_;
     std::vector<std::uint16_t> batchIndices_;
     Material batchMaterial_;
-    std::vector<float> batchSlots_;
     bool planning_ = true;
     DrawPlanner planner_;
     // Where drawing goes while a planned queue executes.

@@ -65,16 +65,10 @@ bool Gles2Backend::init()
         if (!built->build(gles2_shaders::kVertex, fragment)) return false;
         programs_[id] = std::move(built);
     }
-    for (int count = 2; count <= DrawBatch::kMaxTextures; ++count) {
-        auto built = std::make_unique<Gles2Program>();
-        if (!built->build(gles2_shaders::kSlotVertex, gles2_shaders::slotFragment(count))) return false;
-        slotPrograms_[count] = std::move(built);
-    }
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
-    glGenBuffers(1, &slotBuffer_);
     // Drawing may come before the first frame (a render texture flushed at start-up).
     resetState();
     warmUp();
@@ -105,15 +99,6 @@ void Gles2Backend::warmUp()
             draw(batch);
         }
     }
-    const float slots[3] = {0.f, 0.f, 0.f};
-    for (int count = 2; count <= DrawBatch::kMaxTextures; ++count) {
-        DrawBatch batch;
-        batch.vertices = corner;
-        batch.vertexCount = 3;
-        batch.textureSlots = slots;
-        batch.textureCount = count;
-        draw(batch);
-    }
     surface_ = saved;
     applySurface();
     resetState();
@@ -129,7 +114,6 @@ Gles2Backend::~Gles2Backend()
     if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (slotBuffer_) glDeleteBuffers(1, &slotBuffer_);
     programs_.clear();
 }
 
@@ -407,13 +391,8 @@ void Gles2Backend::applyStencil()
 
 // --- drawing ----------------------------------------------------------------------------
 
-Gles2Program* Gles2Backend::programFor(const DrawBatch& batch, float& alphaThreshold)
+Gles2Program* Gles2Backend::programFor(const Material& material, float& alphaThreshold)
 {
-    const Material& material = batch.material;
-    if (batch.textureSlots && batch.textureCount >= 2 && batch.textureCount <= DrawBatch::kMaxTextures) {
-        alphaThreshold = 0.f;
-        return slotPrograms_[batch.textureCount].get();
-    }
     ProgramId id = material.program;
     alphaThreshold = material.alphaThreshold;
     // A clipping mask with a threshold keeps only its fragments above it.
@@ -446,7 +425,7 @@ void Gles2Backend::draw(const DrawBatch& batch)
     settleFrameClear();
     screenJustCleared_ = false;
     float alphaThreshold = 0.f;
-    Gles2Program* program = programFor(batch, alphaThreshold);
+    Gles2Program* program = programFor(batch.material, alphaThreshold);
     if (!program) return;
     useProgram(*program);
     if (program->alphaThresholdLocation() >= 0 && program->alphaThreshold != alphaThreshold) {
@@ -454,18 +433,11 @@ void Gles2Backend::draw(const DrawBatch& batch)
         program->alphaThreshold = alphaThreshold;
     }
 
-    const bool slotted =
-        program == slotPrograms_[std::clamp(batch.textureCount, 0, DrawBatch::kMaxTextures)].get() &&
-        batch.textureSlots;
-    if (slotted) {
-        // Units 1 on first, so that unit 0 is the active one again afterwards.
-        for (int unit = batch.textureCount - 1; unit >= 1; --unit) {
-            glActiveTexture(static_cast<GLenum>(GL_TEXTURE0 + unit));
-            glBindTexture(GL_TEXTURE_2D, glTexture(batch.textures[unit]));
-        }
-        glActiveTexture(GL_TEXTURE0);
+    GLuint texture = whiteTexture_;
+    if (batch.material.texture) {
+        const auto it = textures_.find(batch.material.texture);
+        if (it != textures_.end()) texture = it->second;
     }
-    const GLuint texture = glTexture(slotted ? batch.textures[0] : batch.material.texture);
     if (texture != boundTexture_) {
         glBindTexture(GL_TEXTURE_2D, texture);
         boundTexture_ = texture;
@@ -485,13 +457,6 @@ void Gles2Backend::draw(const DrawBatch& batch)
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
     glVertexAttribPointer(Gles2Program::kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
                           reinterpret_cast<const void*>(offsetof(Vertex, texCoord)));
-    if (slotted) {
-        glBindBuffer(GL_ARRAY_BUFFER, slotBuffer_);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(batch.vertexCount * sizeof(float)),
-                     batch.textureSlots, GL_STREAM_DRAW);
-        glVertexAttribPointer(Gles2Program::kTextureSlotAttribute, 1, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(Gles2Program::kTextureSlotAttribute);
-    }
 
     const GLenum mode = batch.primitive == Primitive::TriangleStrip ? GL_TRIANGLE_STRIP : GL_TRIANGLES;
     if (batch.indices && batch.indexCount > 0) {
@@ -503,14 +468,6 @@ void Gles2Backend::draw(const DrawBatch& batch)
     } else {
         glDrawArrays(mode, 0, static_cast<GLsizei>(batch.vertexCount));
     }
-    if (slotted) glDisableVertexAttribArray(Gles2Program::kTextureSlotAttribute);
-}
-
-GLuint Gles2Backend::glTexture(TextureId texture) const
-{
-    if (!texture) return whiteTexture_;
-    const auto it = textures_.find(texture);
-    return it != textures_.end() ? it->second : whiteTexture_;
 }
 
 // --- textures, targets, programs ---------------------------------------------------------

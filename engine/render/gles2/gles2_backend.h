@@ -78,14 +78,10 @@ private:
     void resetState();
     void applySurface();
     void applyStencil();
-    Gles2Program* programFor(const DrawBatch& batch, float& alphaThreshold);
-    GLuint glTexture(TextureId texture) const;
+    Gles2Program* programFor(const Material& material, float& alphaThreshold);
     void useProgram(Gles2Program& program);
 
     std::map<ProgramId, std::unique_ptr<Gles2Program>> programs_;
-    // Programs sampling 2, 3 and 4 textures, by their count.
-    std::unique_ptr<Gles2Program> slotPrograms_[DrawBatch::kMaxTextures + 1];
-    GLuint slotBuffer_ = 0;
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
     TextureId nextTexture_ = 1;

@@ -1,6 +1,5 @@
 #include "engine/render/gles2/gles2_program.h"
 
-#include <string>
 #include <vector>
 
 #include "engine/base/log.h"
@@ -55,46 +54,6 @@ void main()
     gl_FragColor = v_color * texel;
 }
 )";
-
-const char* const kSlotVertex = R"(
-attribute vec2 a_position;
-attribute vec4 a_color;
-attribute vec2 a_texCoord;
-attribute float a_textureSlot;
-uniform mat4 u_mvp;
-varying lowp vec4 v_color;
-varying mediump vec2 v_texCoord;
-varying mediump float v_textureSlot;
-void main()
-{
-    gl_Position = u_mvp * vec4(a_position, 0.0, 1.0);
-    v_color = a_color;
-    v_texCoord = a_texCoord;
-    v_textureSlot = a_textureSlot;
-}
-)";
-
-std::string slotFragment(int textures)
-{
-    // Every vertex of a triangle has the same slot, so v_textureSlot is that whole number
-    // give or take interpolation; the samplers are picked by halfway marks.
-    std::string source =
-        "varying lowp vec4 v_color;\nvarying mediump vec2 v_texCoord;\n"
-        "varying mediump float v_textureSlot;\n";
-    for (int i = 0; i < textures; ++i) source += "uniform sampler2D u_texture" + std::to_string(i) + ";\n";
-    source += "void main()\n{\n    lowp vec4 texel;\n";
-    for (int i = 0; i < textures; ++i) {
-        const std::string sample = "texel = texture2D(u_texture" + std::to_string(i) + ", v_texCoord);\n";
-        if (i == 0)
-            source += "    if (v_textureSlot < 0.5) " + sample;
-        else if (i + 1 < textures)
-            source += "    else if (v_textureSlot < " + std::to_string(i) + ".5) " + sample;
-        else
-            source += "    else " + sample;
-    }
-    source += "    gl_FragColor = v_color * texel;\n}\n";
-    return source;
-}
 
 }  // namespace gles2_shaders
 
@@ -153,7 +112,6 @@ bool Gles2Program::build(const std::string& vertexSource, const std::string& fra
     glBindAttribLocation(program, kPositionAttribute, "a_position");
     glBindAttribLocation(program, kColorAttribute, "a_color");
     glBindAttribLocation(program, kTexCoordAttribute, "a_texCoord");
-    glBindAttribLocation(program, kTextureSlotAttribute, "a_textureSlot");
     glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
@@ -170,11 +128,9 @@ bool Gles2Program::build(const std::string& vertexSource, const std::string& fra
     mvp_ = glGetUniformLocation(program, "u_mvp");
     texture_ = glGetUniformLocation(program, "u_texture");
     alphaThreshold_ = glGetUniformLocation(program, "u_alphaThreshold");
-    glUseProgram(program);
-    if (texture_ >= 0) glUniform1i(texture_, 0);
-    for (int unit = 0; unit < 8; ++unit) {
-        const GLint sampler = glGetUniformLocation(program, ("u_texture" + std::to_string(unit)).c_str());
-        if (sampler >= 0) glUniform1i(sampler, unit);
+    if (texture_ >= 0) {
+        glUseProgram(program);
+        glUniform1i(texture_, 0);
     }
     projectionVersion = 0;
     alphaThreshold = -1.f;

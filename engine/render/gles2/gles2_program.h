@@ -13,8 +13,6 @@ public:
     static constexpr GLuint kPositionAttribute = 0;
     static constexpr GLuint kColorAttribute = 1;
     static constexpr GLuint kTexCoordAttribute = 2;
-    // Which of a several-texture program's samplers a vertex reads.
-    static constexpr GLuint kTextureSlotAttribute = 3;
 
     Gles2Program() = default;
     ~Gles2Program();
@@ -47,9 +45,6 @@ extern const char* const kVertex;
 extern const char* const kTextureColorFragment;
 extern const char* const kColorFragment;
 extern const char* const kTextureColorAlphaTestFragment;
-extern const char* const kSlotVertex;
-// The fragment shader of a program sampling `textures` textures (2 or more), u_texture0 on.
-std::string slotFragment(int textures);
 }  // namespace gles2_shaders
 
 }  // namespace engine

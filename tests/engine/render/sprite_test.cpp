@@ -110,40 +110,6 @@ TEST_F(SpritePixelTest, FlipsMirrorThePicture)
     }
 }
 
-TEST_F(SpritePixelTest, OverlappingSpritesOfThreeTexturesShowInTheirOrderFromFewerCalls)
-{
-    const Color4B red(255, 0, 0, 255), green(0, 255, 0, 255), blue(0, 0, 255, 128);
-    engine::Texture2D* textures[3] = {makeTexture("red", 1, 1, {red}), makeTexture("green", 1, 1, {green}),
-                                      makeTexture("blue", 1, 1, {blue})};
-    // A row of squares, each over half of the one before: red, green, half-clear blue, red...
-    for (int i = 0; i < 9; ++i) {
-        Sprite* sprite = Sprite::createWithTexture(textures[i % 3]);
-        sprite->setScale(24.f);
-        sprite->setPosition(12.f + 12.f * static_cast<float>(i), 64.f);
-        scene()->addChild(sprite);
-    }
-    unsigned drawCalls[2] = {};
-    std::vector<Color4B> shown[2];
-    for (int planned = 0; planned < 2; ++planned) {
-        director()->getRenderer()->setPlanning(planned == 1);
-        step();
-        drawCalls[planned] = director()->getRenderer()->getFrameStats().drawCalls;
-        for (int i = 0; i < 10; ++i) shown[planned].push_back(pixelAt(6 + 12 * i, 64));
-    }
-    director()->getRenderer()->setPlanning(true);
-    EXPECT_EQ(drawCalls[0], 9u);
-    EXPECT_LE(drawCalls[1], 4u);
-    // Each square's left half shows it over the one before; the last shows whole.
-    const Color4B overGreen(0, 127, 128, 255), overBlack(0, 0, 128, 255);
-    const Color4B expected[10] = {red,       green, overGreen, red,       green,
-                                  overGreen, red,   green,     overGreen, overBlack};
-    for (int i = 0; i < 10; ++i) {
-        SCOPED_TRACE(testing::Message() << "square " << i);
-        EXPECT_TRUE(colorNear(shown[1][i], shown[0][i], 1));
-        EXPECT_TRUE(colorNear(shown[1][i], expected[i], 2));
-    }
-}
-
 // Its children drawn only inside a rectangle (world points), as a scroll view clips.
 class ScissoredNode : public engine::Node {
 public:
@@ -243,31 +209,19 @@ protected:
     const engine::RenderStats& stats() const { return director()->getRenderer()->getFrameStats(); }
 };
 
-TEST_F(SpriteTest, OneTextureBatchesIntoOneDrawCallAlternatingTexturesShareCallsOfUpToFour)
+TEST_F(SpriteTest, OneTextureBatchesIntoOneDrawCallAlternatingTexturesDoNot)
 {
-    std::vector<engine::Texture2D*> textures;
-    for (int t = 0; t < 5; ++t)
-        textures.push_back(makeTexture("t" + std::to_string(t), 4, 4, std::vector<Color4B>(16)));
-    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(textures[0]));
+    engine::Texture2D* a = makeTexture("a", 4, 4, std::vector<Color4B>(16));
+    engine::Texture2D* b = makeTexture("b", 4, 4, std::vector<Color4B>(16));
+    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(a));
     step();
     EXPECT_EQ(stats().drawCalls, 1u);
     EXPECT_EQ(stats().vertices, 400u);
 
-    // Overlapping sprites keep their order; neighbours of different textures are drawn by
-    // calls that sample up to four textures each.
-    struct Case {
-        int textures;
-        unsigned atMost, atLeast;
-    };
-    for (const Case& c : {Case{2, 4u, 1u}, Case{4, 4u, 1u}, Case{5, 100u, 25u}}) {
-        SCOPED_TRACE(testing::Message() << c.textures << " textures in turn");
-        scene()->removeAllChildren();
-        for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(textures[i % c.textures]));
-        step();
-        EXPECT_LE(stats().drawCalls, c.atMost);
-        EXPECT_GE(stats().drawCalls, c.atLeast);
-        EXPECT_EQ(stats().vertices, 400u);
-    }
+    scene()->removeAllChildren();
+    for (int i = 0; i < 100; ++i) scene()->addChild(Sprite::createWithTexture(i % 2 ? b : a));
+    step();
+    EXPECT_EQ(stats().drawCalls, 100u);
 }
 
 TEST_F(SpriteTest, ADifferentBlendBreaksTheBatch)
