@@ -420,6 +420,8 @@ void Renderer::executePlanned(std::vector<Entry>& queue, std::vector<Vertex>& ve
             if (custom->func) custom->func(*this, *backend_, custom->transform);
         } else if (auto* scissor = std::get_if<ScissorCommand>(&entry.command)) {
             scissorOn_ = scissor->step == ScissorCommand::Step::Begin;
+            // Scissors do not nest: one the backend does replaces one being cut.
+            cpuClip_ = false;
             backend_->scissor(*scissor);
         } else if (auto* stencil = std::get_if<StencilCommand>(&entry.command)) {
             stencilDepth_ = stencil->step == StencilCommand::Step::End ? stencil->level - 1 : stencil->level;
