@@ -297,6 +297,8 @@ void DrawPlanner::place(const Material& material, const Piece& piece, const Rect
         target->bounds = box;
     }
     target->pieces.push_back(piece);
+    // The batch shows only plain colour while every piece of it does.
+    target->material.plainColour = target->material.plainColour && material.plainColour;
     target->vertexCount += piece.vertexCount;
     target->bounds = target->boxes.empty() ? box : unite(target->bounds, box);
     target->boxes.push_back(box);

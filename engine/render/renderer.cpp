@@ -1,6 +1,7 @@
 #include "engine/render/renderer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace engine {
@@ -283,13 +284,164 @@ void Renderer::execute()
 
 namespace engine {
 
-void Renderer::executePlanned(std::vector<Entry>& queue, const std::vector<Vertex>& vertices,
-                              const std::vector<std::uint16_t>& indices)
+bool Renderer::clipsOnCpu(const std::vector<Entry>& queue, std::size_t at) const
+{
+    const auto& scissor = std::get<ScissorCommand>(queue[at].command);
+    if (scissor.step == ScissorCommand::Step::End) return cpuClip_;
+    if (targetDepth_ != 0 || stencilDepth_ != 0 || scissorOn_) return false;
+    for (std::size_t e = at + 1; e < queue.size(); ++e) {
+        if (std::holds_alternative<Geometry>(queue[e].command)) continue;
+        return std::holds_alternative<ScissorCommand>(queue[e].command);
+    }
+    return false;
+}
+
+namespace {
+
+// A vertex being cut, its colour in floats so that cut points interpolate it.
+struct CutVertex {
+    Vec2 position;
+    float colour[4];
+    Vec2 texCoord;
+};
+
+CutVertex cutVertex(const Vertex& v)
+{
+    return CutVertex{
+        v.position, {float(v.color.r), float(v.color.g), float(v.color.b), float(v.color.a)}, v.texCoord};
+}
+
+CutVertex between(const CutVertex& a, const CutVertex& b, float t)
+{
+    CutVertex out;
+    out.position = Vec2(a.position.x + (b.position.x - a.position.x) * t,
+                        a.position.y + (b.position.y - a.position.y) * t);
+    for (int i = 0; i < 4; ++i) out.colour[i] = a.colour[i] + (b.colour[i] - a.colour[i]) * t;
+    out.texCoord = Vec2(a.texCoord.x + (b.texCoord.x - a.texCoord.x) * t,
+                        a.texCoord.y + (b.texCoord.y - a.texCoord.y) * t);
+    return out;
+}
+
+// Keeps the part of `polygon` on the inner side of one edge of the clip: x >= edge (axis 0,
+// keepAbove) and so on. Cut points lie exactly on the edge.
+void cutPolygon(std::vector<CutVertex>& polygon, std::vector<CutVertex>& out, int axis, float edge,
+                bool keepAbove)
+{
+    out.clear();
+    const auto coordinate = [axis](const CutVertex& v) { return axis == 0 ? v.position.x : v.position.y; };
+    const auto inside = [&](const CutVertex& v) {
+        return keepAbove ? coordinate(v) >= edge : coordinate(v) <= edge;
+    };
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const CutVertex& a = polygon[i];
+        const CutVertex& b = polygon[(i + 1) % polygon.size()];
+        const bool aIn = inside(a), bIn = inside(b);
+        if (aIn) out.push_back(a);
+        if (aIn != bIn) {
+            CutVertex cut = between(a, b, (edge - coordinate(a)) / (coordinate(b) - coordinate(a)));
+            (axis == 0 ? cut.position.x : cut.position.y) = edge;
+            out.push_back(cut);
+        }
+    }
+    polygon.swap(out);
+}
+
+}  // namespace
+
+void Renderer::clipInto(const Geometry& geometry, std::vector<Vertex>& vertices,
+                        std::vector<std::uint16_t>& indices, std::vector<Geometry>& segment)
+{
+    if (geometry.vertexCount == 0) return;
+    const Vertex* v = vertices.data() + geometry.firstVertex;
+    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
+    for (std::uint32_t i = 1; i < geometry.vertexCount; ++i) {
+        x0 = std::min(x0, v[i].position.x);
+        x1 = std::max(x1, v[i].position.x);
+        y0 = std::min(y0, v[i].position.y);
+        y1 = std::max(y1, v[i].position.y);
+    }
+    const float cx0 = clipRect_.getMinX(), cx1 = clipRect_.getMaxX();
+    const float cy0 = clipRect_.getMinY(), cy1 = clipRect_.getMaxY();
+    if (x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) {
+        segment.push_back(geometry);
+        return;
+    }
+    if (x1 <= cx0 || x0 >= cx1 || y1 <= cy0 || y0 >= cy1) return;
+
+    // Each triangle cut to the clip; what is left is a convex polygon, drawn as a fan.
+    Geometry cut;
+    cut.material = geometry.material;
+    const auto start = [&] {
+        cut.firstVertex = static_cast<std::uint32_t>(vertices.size());
+        cut.firstIndex = static_cast<std::uint32_t>(indices.size());
+        cut.vertexCount = 0;
+        cut.indexCount = 0;
+    };
+    start();
+    std::vector<CutVertex> polygon, scratch;
+    for (std::uint32_t i = 0; i + 2 < geometry.indexCount; i += 3) {
+        polygon.clear();
+        for (std::uint32_t k = 0; k < 3; ++k)
+            polygon.push_back(
+                cutVertex(vertices[geometry.firstVertex + indices[geometry.firstIndex + i + k]]));
+        cutPolygon(polygon, scratch, 0, cx0, true);
+        cutPolygon(polygon, scratch, 0, cx1, false);
+        cutPolygon(polygon, scratch, 1, cy0, true);
+        cutPolygon(polygon, scratch, 1, cy1, false);
+        if (polygon.size() < 3) continue;
+        if (cut.vertexCount + polygon.size() > kMaxBatchVertices) {
+            segment.push_back(cut);
+            start();
+        }
+        const auto base = static_cast<std::uint16_t>(cut.vertexCount);
+        for (const CutVertex& c : polygon) {
+            Color4B colour;
+            std::uint8_t* channels[4] = {&colour.r, &colour.g, &colour.b, &colour.a};
+            for (int ch = 0; ch < 4; ++ch)
+                *channels[ch] = static_cast<std::uint8_t>(std::clamp(std::lround(c.colour[ch]), 0l, 255l));
+            vertices.push_back(Vertex{c.position, colour, c.texCoord});
+        }
+        for (std::size_t k = 1; k + 1 < polygon.size(); ++k)
+            for (std::size_t corner : {std::size_t{0}, k, k + 1})
+                indices.push_back(static_cast<std::uint16_t>(base + corner));
+        cut.vertexCount += static_cast<std::uint32_t>(polygon.size());
+        cut.indexCount += static_cast<std::uint32_t>(3 * (polygon.size() - 2));
+    }
+    if (cut.indexCount > 0) segment.push_back(cut);
+}
+
+void Renderer::executePlanned(std::vector<Entry>& queue, std::vector<Vertex>& vertices,
+                              std::vector<std::uint16_t>& indices)
 {
     std::vector<Geometry> segment;
-    for (Entry& entry : queue) {
+    cpuClip_ = false;
+    for (std::size_t e = 0; e < queue.size(); ++e) {
+        Entry& entry = queue[e];
         if (auto* geometry = std::get_if<Geometry>(&entry.command)) {
-            segment.push_back(*geometry);
+            if (cpuClip_)
+                clipInto(*geometry, vertices, indices, segment);
+            else
+                segment.push_back(*geometry);
+            continue;
+        }
+        if (auto* scissor = std::get_if<ScissorCommand>(&entry.command); scissor && clipsOnCpu(queue, e)) {
+            cpuClip_ = scissor->step == ScissorCommand::Step::Begin;
+            if (cpuClip_) {
+                // The pixels the backend's scissor would keep, rounded outward as it rounds them.
+                const Rect& view = setup_.viewport;
+                const float sx =
+                    setup_.worldPoints.width > 0.f ? view.size.width / setup_.worldPoints.width : 1.f;
+                const float sy =
+                    setup_.worldPoints.height > 0.f ? view.size.height / setup_.worldPoints.height : 1.f;
+                const Rect& r = scissor->rect;
+                const float px0 = std::floor(view.origin.x + r.getMinX() * sx);
+                const float py0 = std::floor(view.origin.y + r.getMinY() * sy);
+                const float px1 = std::max(px0, std::ceil(view.origin.x + r.getMaxX() * sx));
+                const float py1 = std::max(py0, std::ceil(view.origin.y + r.getMaxY() * sy));
+                const float wx0 = (px0 - view.origin.x) / sx, wy0 = (py0 - view.origin.y) / sy;
+                clipRect_ =
+                    Rect(wx0, wy0, (px1 - view.origin.x) / sx - wx0, (py1 - view.origin.y) / sy - wy0);
+            }
             continue;
         }
         drawPlanned(segment, vertices, indices);
@@ -308,6 +460,8 @@ void Renderer::executePlanned(std::vector<Entry>& queue, const std::vector<Verte
             if (custom->func) custom->func(*this, *backend_, custom->transform);
         } else if (auto* scissor = std::get_if<ScissorCommand>(&entry.command)) {
             scissorOn_ = scissor->step == ScissorCommand::Step::Begin;
+            // Scissors do not nest: one the backend does replaces one being cut.
+            cpuClip_ = false;
             backend_->scissor(*scissor);
         } else if (auto* stencil = std::get_if<StencilCommand>(&entry.command)) {
             stencilDepth_ = stencil->step == StencilCommand::Step::End ? stencil->level - 1 : stencil->level;

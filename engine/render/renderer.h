@@ -107,8 +107,14 @@ private:
     static bool isOpaquePlainRect(const Geometry& geometry, const std::vector<Vertex>& vertices, Rect& rect,
                                   Color4F& colour);
     void execute();
-    void executePlanned(std::vector<Entry>& queue, const std::vector<Vertex>& vertices,
-                        const std::vector<std::uint16_t>& indices);
+    void executePlanned(std::vector<Entry>& queue, std::vector<Vertex>& vertices,
+                        std::vector<std::uint16_t>& indices);
+    // Whether the scissor step at queue[at] can be done by cutting the geometry it holds
+    // instead: on the screen, with nothing but geometry up to its end.
+    bool clipsOnCpu(const std::vector<Entry>& queue, std::size_t at) const;
+    // The part of `geometry` inside clipRect_, added to `segment`.
+    void clipInto(const Geometry& geometry, std::vector<Vertex>& vertices,
+                  std::vector<std::uint16_t>& indices, std::vector<Geometry>& segment);
     void drawPlanned(std::vector<Geometry>& segment, const std::vector<Vertex>& vertices,
                      const std::vector<std::uint16_t>& indices);
     void releaseFrameClear();
@@ -132,6 +138,10 @@ private:
     // Where drawing goes while a planned queue executes.
     int targetDepth_ = 0;
     bool scissorOn_ = false;
+    // A scissor done by cutting geometry (world points): draws on both sides of it then
+    // plan and batch together.
+    bool cpuClip_ = false;
+    Rect clipRect_;
     int stencilDepth_ = 0;
     // The frame's own clear, held back until the draws after it are planned (it may take
     // the colour of their flat ground).

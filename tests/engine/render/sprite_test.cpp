@@ -8,6 +8,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/render/texture_cache.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "tests/support/director_fixture.h"
 #include "tests/support/gl_fixture.h"
@@ -107,6 +108,78 @@ TEST_F(SpritePixelTest, FlipsMirrorThePicture)
         EXPECT_TRUE(colorNear(pixelAt(8, 120), c.topLeft));
         EXPECT_TRUE(colorNear(pixelAt(120, 8), c.bottomRight));
     }
+}
+
+// Its children drawn only inside a rectangle (world points), as a scroll view clips.
+class ScissoredNode : public engine::Node {
+public:
+    static ScissoredNode* create(const engine::Rect& rect)
+    {
+        auto* node = new ScissoredNode();
+        node->rect_ = rect;
+        node->init();
+        node->autorelease();
+        return node;
+    }
+    void visit(engine::Renderer& renderer, const engine::AffineTransform& parentTransform,
+               std::uint32_t parentFlags) override
+    {
+        engine::ScissorCommand begin;
+        begin.rect = rect_;
+        renderer.addScissor(begin);
+        engine::Node::visit(renderer, parentTransform, parentFlags);
+        engine::ScissorCommand end;
+        end.step = engine::ScissorCommand::Step::End;
+        renderer.addScissor(end);
+    }
+
+private:
+    engine::Rect rect_;
+};
+
+TEST_F(SpritePixelTest, AScissorAroundPicturesCutsThemToItsPixelsAndKeepsOneBatch)
+{
+    // A picture with a hard diagonal and a soft one, so that a cut shows in colour and in alpha.
+    std::vector<Color4B> texels;
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x)
+            texels.push_back(x > y ? Color4B(255, 40, 0, 255)
+                                   : Color4B(0, 90, 255, static_cast<std::uint8_t>(30 * x + 20)));
+    engine::Texture2D* picture = makeTexture("diagonal", 8, 8, texels);
+    scene()->addChild(plainRect(0.f, 0.f, 128.f, 128.f, Color3B(40, 40, 40)));
+    const auto add = [&](engine::Node* parent, float x, float y, float rotation, float scale) {
+        Sprite* sprite = Sprite::createWithTexture(picture);
+        sprite->setPosition(x, y);
+        sprite->setRotation(rotation);
+        sprite->setScale(scale);
+        parent->addChild(sprite);
+    };
+    add(scene(), 20.f, 20.f, 0.f, 3.f);
+    // Cut at fractions of a point: the scissor keeps whole pixels, rounded outward.
+    ScissoredNode* clip = ScissoredNode::create(engine::Rect(30.3f, 25.6f, 60.2f, 70.7f));
+    scene()->addChild(clip);
+    add(clip, 32.f, 40.f, 33.f, 5.f);
+    add(clip, 70.f, 90.f, -71.f, 6.f);
+    add(clip, 60.f, 60.f, 0.f, 1.5f);
+    add(scene(), 110.f, 110.f, 15.f, 2.f);
+
+    std::vector<Color4B> frames[2];
+    unsigned drawCalls[2] = {};
+    for (int planned = 0; planned < 2; ++planned) {
+        director()->getRenderer()->setPlanning(planned == 1);
+        step();
+        drawCalls[planned] = director()->getRenderer()->getFrameStats().drawCalls;
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) frames[planned].push_back(pixelAt(x, y));
+    }
+    director()->getRenderer()->setPlanning(true);
+    int differing = 0;
+    for (std::size_t i = 0; i < frames[0].size(); ++i)
+        if (!colorNear(frames[0][i], frames[1][i], 1)) ++differing;
+    EXPECT_EQ(differing, 0);
+    EXPECT_GE(drawCalls[0], 3u);
+    // The clear, and the pictures before, inside and after the scissor as one call.
+    EXPECT_EQ(drawCalls[1], 1u);
 }
 
 TEST_F(SpritePixelTest, TextureRectShowsOnlyItsPart)

@@ -262,6 +262,9 @@ TEST_F(ScrollViewTest, TouchesOutsideTheViewOrOnAHiddenOneAreNotClaimed)
 TEST_F(ScrollViewTest, TheChildrenAreClippedToTheViewByScissor)
 {
     auto& backend = static_cast<engine::NullBackend&>(director()->getRenderer()->getBackend());
+    // Drawn the old way the scissor reaches the backend as the view asked for it (a planned
+    // frame may cut the geometry to it instead).
+    director()->getRenderer()->setPlanning(false);
     const auto stepsBefore = backend.getCounters().scissorSteps;
     step();
     EXPECT_EQ(backend.getCounters().scissorSteps - stepsBefore, 2u);
@@ -272,6 +275,7 @@ TEST_F(ScrollViewTest, TheChildrenAreClippedToTheViewByScissor)
     const auto stepsNow = backend.getCounters().scissorSteps;
     step();
     EXPECT_EQ(backend.getCounters().scissorSteps, stepsNow);
+    director()->getRenderer()->setPlanning(true);
 }
 
 TEST_F(ScrollViewTest, TheMouseWheelGlidesTheContentOverTheViewOnly)
