@@ -135,15 +135,8 @@ void DrawPlanner::measure(const std::vector<QueuedGeometry>& draws, const std::v
     for (const QueuedGeometry& geometry : draws) {
         Draw draw;
         draw.geometry = &geometry;
-        const Vertex* v = vertices.data() + geometry.firstVertex;
-        float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-        for (std::uint32_t i = 1; i < geometry.vertexCount; ++i) {
-            x0 = std::min(x0, v[i].position.x);
-            x1 = std::max(x1, v[i].position.x);
-            y0 = std::min(y0, v[i].position.y);
-            y1 = std::max(y1, v[i].position.y);
-        }
-        draw.box = Rect(x0, y0, x1 - x0, y1 - y0);
+        const VertexBounds b = boundsOf(vertices.data() + geometry.firstVertex, geometry.vertexCount);
+        draw.box = Rect(b.x0, b.y0, b.x1 - b.x0, b.y1 - b.y0);
         Rect rect;
         draw.plain = isPlainRect(geometry, vertices, rect, draw.colour, draw.opaque);
         if (draw.plain && draw.opaque && view_.exactCoverage)

@@ -65,6 +65,22 @@ struct Vertex {
     Vec2 texCoord;
 };
 
+// The extremes of the positions of `count` (at least one) vertices.
+struct VertexBounds {
+    float x0, y0, x1, y1;
+};
+inline VertexBounds boundsOf(const Vertex* v, std::uint32_t count)
+{
+    VertexBounds b{v[0].position.x, v[0].position.y, v[0].position.x, v[0].position.y};
+    for (std::uint32_t i = 1; i < count; ++i) {
+        b.x0 = v[i].position.x < b.x0 ? v[i].position.x : b.x0;
+        b.x1 = v[i].position.x > b.x1 ? v[i].position.x : b.x1;
+        b.y0 = v[i].position.y < b.y0 ? v[i].position.y : b.y0;
+        b.y1 = v[i].position.y > b.y1 ? v[i].position.y : b.y1;
+    }
+    return b;
+}
+
 // A textured rectangle's corners. Drawn as two triangles (bl, br, tl) and (br, tr, tl).
 struct Quad {
     Vertex bl, br, tl, tr;

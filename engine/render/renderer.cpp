@@ -352,14 +352,8 @@ void Renderer::clipInto(const Geometry& geometry, std::vector<Vertex>& vertices,
                         std::vector<std::uint16_t>& indices, std::vector<Geometry>& segment)
 {
     if (geometry.vertexCount == 0) return;
-    const Vertex* v = vertices.data() + geometry.firstVertex;
-    float x0 = v[0].position.x, x1 = x0, y0 = v[0].position.y, y1 = y0;
-    for (std::uint32_t i = 1; i < geometry.vertexCount; ++i) {
-        x0 = std::min(x0, v[i].position.x);
-        x1 = std::max(x1, v[i].position.x);
-        y0 = std::min(y0, v[i].position.y);
-        y1 = std::max(y1, v[i].position.y);
-    }
+    const VertexBounds box = boundsOf(vertices.data() + geometry.firstVertex, geometry.vertexCount);
+    const float x0 = box.x0, x1 = box.x1, y0 = box.y0, y1 = box.y1;
     const float cx0 = clipRect_.getMinX(), cx1 = clipRect_.getMaxX();
     const float cy0 = clipRect_.getMinY(), cy1 = clipRect_.getMaxY();
     if (x0 >= cx0 && x1 <= cx1 && y0 >= cy0 && y1 <= cy1) {
