@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
-#include <fstream>
-#include <iterator>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -12,13 +10,13 @@
 #include "host/command_line.h"
 #include "host/help_page.h"
 #include "host/manual_page.h"
+#include "tests/support/text_file.h"
 
 namespace {
 
 std::string readme()
 {
-    std::ifstream in(std::string(PRISMO_TEST_FIXTURES) + "/../../README.md");
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return prismo::test::readText(std::string(PRISMO_TEST_FIXTURES) + "/../../README.md");
 }
 
 std::vector<std::string> lines(const std::string& text)
