@@ -28,6 +28,7 @@
 #include "host/input_script.h"
 #include "host/output_file.h"
 #include "host/png_bytes.h"
+#include "host/printable_text.h"
 #include "host/script_recorder.h"
 #include "host/system_fonts.h"
 
@@ -158,6 +159,14 @@ bool DesktopApp::setUp(int& status)
         return false;
     }
     files.setResourceRoot(resourceDirectory);
+    // An atlas index that lies about its pictures would draw the wrong ones, or none: a
+    // damaged tree is refused before anything is drawn from it.
+    std::string damagedAtlas;
+    if (!engine::TextureCache::getInstance().readAtlasIndexes(damagedAtlas)) {
+        printError("prismo: " + printableText(damagedAtlas));
+        status = 1;
+        return false;
+    }
     SystemFonts::addTo(files);
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();
