@@ -37,7 +37,10 @@ public:
     int line() const { return line_; }
 
 private:
-    static bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+    static bool isSpace(char c)
+    {
+        return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f';
+    }
 
     std::string_view text_;
     std::size_t at_ = 0;
@@ -136,7 +139,8 @@ bool TextureAtlasIndex::parse(const std::string& text, std::string& error)
         // four and two bytes of what is left.
         const std::string_view pointsWord = in.next();
         std::size_t points = 0;
-        if (!readCount(pointsWord, points)) return fail(what + quoted(pointsWord) + " is not a count of points");
+        if (!readCount(pointsWord, points))
+            return fail(what + quoted(pointsWord) + " is not a count of points");
         if (points > in.bytesLeft() / 4)
             return fail(what + std::string(pointsWord) + " points, more than the " +
                         std::to_string(in.bytesLeft()) + " bytes left in the file hold");
@@ -145,13 +149,15 @@ bool TextureAtlasIndex::parse(const std::string& text, std::string& error)
             for (float* value : {&point.x, &point.y}) {
                 const std::string_view number = in.next();
                 if (!readNumber(number, *value)) return fail(what + quoted(number) + " is not a number");
-                if (*value < 0.f || *value > 1.f) return fail(what + "a point of its outline lies outside it");
+                if (*value < 0.f || *value > 1.f)
+                    return fail(what + "a point of its outline lies outside it");
             }
         }
 
         const std::string_view indicesWord = in.next();
         std::size_t indices = 0;
-        if (!readCount(indicesWord, indices)) return fail(what + quoted(indicesWord) + " is not a count of indices");
+        if (!readCount(indicesWord, indices))
+            return fail(what + quoted(indicesWord) + " is not a count of indices");
         if (indices > in.bytesLeft() / 2)
             return fail(what + std::string(indicesWord) + " indices, more than the " +
                         std::to_string(in.bytesLeft()) + " bytes left in the file hold");
@@ -162,8 +168,8 @@ bool TextureAtlasIndex::parse(const std::string& text, std::string& error)
             std::size_t value = 0;
             if (!readCount(number, value)) return fail(what + quoted(number) + " is not an index");
             if (value >= points || value > std::numeric_limits<std::uint16_t>::max())
-                return fail(what + "index " + std::string(number) + " of an outline of " + std::to_string(points) +
-                            " points");
+                return fail(what + "index " + std::string(number) + " of an outline of " +
+                            std::to_string(points) + " points");
             index = static_cast<std::uint16_t>(value);
         }
         frames.emplace(name, std::move(frame));

@@ -120,14 +120,16 @@ bool TextureCache::readAtlasIndexes(std::string& error)
     std::error_code failed;
     for (const auto& entry : std::filesystem::directory_iterator(root, failed)) {
         std::error_code notADirectory;
-        if (entry.is_directory(notADirectory)) directories.push_back(root + entry.path().filename().string() + "/");
+        if (entry.is_directory(notADirectory))
+            directories.push_back(root + entry.path().filename().string() + "/");
     }
     // In name order, so that of several damaged indexes the same one is named every time.
     std::sort(directories.begin() + 1, directories.end());
     for (const std::string& directory : directories) {
         const Atlas* atlas = indexIn(directory, false);
         if (atlas && !atlas->damage.empty()) {
-            error = "the atlas index " + directory + TextureAtlasIndex::kFileName + " is damaged: " + atlas->damage;
+            error = "the atlas index " + directory + TextureAtlasIndex::kFileName +
+                    " is damaged: " + atlas->damage;
             return false;
         }
     }

@@ -69,10 +69,10 @@ TEST(DamagedAtlasIndexTest, TheProgramRefusesTheTreeInOneLineWithStatusOne)
         std::ofstream(index, std::ios::binary | std::ios::trunc) << damaged;
         ASSERT_FALSE(name.empty());
 
-        const auto run = prismo::test::runProgram({"env", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
-                                                   PRISMO_PROGRAM, "--headless", "--fast", "--frames", "5",
-                                                   "--data-dir", (work.path() / "data").string(), "--resources",
-                                                   resources.string()});
+        const auto run =
+            prismo::test::runProgram({"env", "SDL_VIDEODRIVER=offscreen", "SDL_AUDIODRIVER=dummy",
+                                      PRISMO_PROGRAM, "--headless", "--fast", "--frames", "5", "--data-dir",
+                                      (work.path() / "data").string(), "--resources", resources.string()});
         EXPECT_EQ(run.status, 1);
         const std::string start = "prismo: the atlas index " + index.string() + " is damaged: line " +
                                   std::to_string(line) + ": frame \"" + name + "\": " + c.reason;

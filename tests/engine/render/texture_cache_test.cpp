@@ -106,8 +106,10 @@ const char* const kDamagedIndex = "prismo-atlas 1\npage atlas/page_0.png\nframe 
 TEST_F(TextureCacheTest, TheFirstDamagedAtlasIndexOfTheTreeIsNamedWithItsReason)
 {
     engine::FileUtils& files = engine::FileUtils::getInstance();
-    for (const char* folder : {"HD", "SD", "SDR", "fonts"}) std::filesystem::create_directories(dir_.path() / folder);
-    ASSERT_TRUE(files.writeStringToFile("prismo-atlas 1\npage atlas/page_0.png\n", dir_.str() + "HD/atlas.txt"));
+    for (const char* folder : {"HD", "SD", "SDR", "fonts"})
+        std::filesystem::create_directories(dir_.path() / folder);
+    ASSERT_TRUE(
+        files.writeStringToFile("prismo-atlas 1\npage atlas/page_0.png\n", dir_.str() + "HD/atlas.txt"));
     std::string error;
     EXPECT_TRUE(TextureCache::getInstance().readAtlasIndexes(error)) << error;
 
@@ -116,8 +118,9 @@ TEST_F(TextureCacheTest, TheFirstDamagedAtlasIndexOfTheTreeIsNamedWithItsReason)
     ASSERT_TRUE(files.writeStringToFile(kDamagedIndex, dir_.str() + "SDR/atlas.txt"));
     prismo::test::LogCapture log;
     EXPECT_FALSE(TextureCache::getInstance().readAtlasIndexes(error));
-    EXPECT_EQ(error, "the atlas index " + dir_.str() +
-                         "SD/atlas.txt is damaged: line 3: frame \"ball.png\": page 1, and the index has 1 page");
+    EXPECT_EQ(error,
+              "the atlas index " + dir_.str() +
+                  "SD/atlas.txt is damaged: line 3: frame \"ball.png\": page 1, and the index has 1 page");
     // The caller says so, once.
     EXPECT_TRUE(log.lines().empty());
 }
@@ -130,7 +133,8 @@ TEST_F(TextureCacheTest, PicturesUnderADamagedIndexLoadFromTheirOwnFilesWithOneL
     ASSERT_NE(ball, nullptr);
     EXPECT_EQ(ball->getPixelsWide(), 64);
     EXPECT_EQ(TextureCache::getInstance().addImage("missing.png"), nullptr);
-    EXPECT_EQ(log.count("atlas.txt\" is damaged (line 3: frame \"ball.png\": page 1"), 1) << log.lines().size();
+    EXPECT_EQ(log.count("atlas.txt\" is damaged (line 3: frame \"ball.png\": page 1"), 1)
+        << log.lines().size();
 }
 
 }  // namespace
