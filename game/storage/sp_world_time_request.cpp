@@ -47,6 +47,35 @@ std::string dateLine(const std::string& block)
     return std::string();
 }
 
+// The number a word of one to `most` digits spells; -1 for any other word.
+int digits(const std::string& word, std::size_t most)
+{
+    if (word.empty() || word.size() > most) return -1;
+    int value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// "day month year hh:mm:ss": a day of one or two digits that the month has, a month
+// by its number, a year of four digits, and a time of day of two digits each.
+bool isCalendarSecond(const std::vector<std::string>& words)
+{
+    if (words.size() != 4 || words[3].size() != 8 || words[3][2] != ':' || words[3][5] != ':') return false;
+    const int day = digits(words[0], 2), month = digits(words[1], 2), year = digits(words[2], 4);
+    const std::string& clock = words[3];
+    const int hour = digits(clock.substr(0, 2), 2), minute = digits(clock.substr(3, 2), 2),
+              second = digits(clock.substr(6, 2), 2);
+    if (month < 1 || month > 12 || year < 0 || hour < 0 || hour > 23 || minute < 0 || minute > 59 ||
+        second < 0 || second > 59)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int length[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return day >= 1 && day <= length[month - 1];
+}
+
 }  // namespace
 
 SPWorldTimeRequest* SPWorldTimeRequest::create(SPWorldTimeDelegate* delegate)
@@ -74,6 +103,9 @@ bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std
     text = comma + 2 <= text.size() ? text.substr(comma + 2) : std::string();
     const std::size_t lastColon = text.rfind(':');
     if (lastColon == std::string::npos) return false;
+    // Only a zone may follow the seconds: "08:12:315" is no time.
+    if (lastColon + 3 < text.size() && !std::isspace(static_cast<unsigned char>(text[lastColon + 3])))
+        return false;
     text = text.substr(0, lastColon + 3);
     for (int month = 0; month < 12; ++month) {
         const std::size_t at = text.find(kMonths[month]);
@@ -81,7 +113,12 @@ bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std
         text.replace(at, 3, std::to_string(month + 1));
         break;
     }
-    if (text.empty()) return false;
+    std::vector<std::string> read;
+    std::istringstream split(text);
+    for (std::string word; split >> word;) read.push_back(word);
+    // The words are what the game keeps of the date: they must name the second the
+    // time will be, not one the calendar moves on from ("31 2", "23:59:60").
+    if (!isCalendarSecond(read)) return false;
 
     std::tm calendar{};
     const char* rest = strptime(text.c_str(), "%d %m %Y %H:%M:%S", &calendar);
@@ -95,10 +132,7 @@ bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std
     // The clock is an int: a date it cannot hold would come back wrapped decades away.
     if (seconds < std::numeric_limits<int>::min() || seconds > std::numeric_limits<int>::max()) return false;
     time = static_cast<int>(seconds);
-
-    words.clear();
-    std::istringstream split(text);
-    for (std::string word; split >> word;) words.push_back(word);
+    words = std::move(read);
     return true;
 }
 
