@@ -117,11 +117,13 @@ bool TextureCache::readAtlasIndexes(std::string& error)
     const std::string& root = FileUtils::getInstance().getResourceRoot();
     if (root.empty()) return true;
     std::vector<std::string> directories{root};
+    // A root that cannot be listed is left to the pictures, as before.
     std::error_code failed;
-    for (const auto& entry : std::filesystem::directory_iterator(root, failed)) {
+    for (std::filesystem::directory_iterator it(root, failed), end; !failed && it != end;
+         it.increment(failed)) {
         std::error_code notADirectory;
-        if (entry.is_directory(notADirectory))
-            directories.push_back(root + entry.path().filename().string() + "/");
+        if (it->is_directory(notADirectory))
+            directories.push_back(root + it->path().filename().string() + "/");
     }
     // In name order, so that of several damaged indexes the same one is named every time.
     std::sort(directories.begin() + 1, directories.end());
