@@ -75,6 +75,18 @@ bool readCount(std::string_view word, std::size_t& value)
     return true;
 }
 
+// Reads a count of `things` of which each takes at least `bytesEach` bytes of the text
+// after it. Empty, or why the count cannot be.
+std::string readCountOf(WordReader& in, const char* things, std::size_t bytesEach, std::size_t& value)
+{
+    const std::string_view word = in.next();
+    if (!readCount(word, value)) return quoted(word) + " is not a count of " + things;
+    if (value > in.bytesLeft() / bytesEach)
+        return std::string(word) + " " + things + ", more than the " + std::to_string(in.bytesLeft()) +
+               " bytes left in the file hold";
+    return std::string();
+}
+
 }  // namespace
 
 // One line per page ("page FILE") and per picture ("frame NAME PAGE X Y W H POINTS
@@ -135,15 +147,10 @@ bool TextureAtlasIndex::parse(const std::string& text, std::string& error)
             return fail(what + "its rectangle lies on no page");
         frame.rect = Rect(box[0], box[1], box[2], box[3]);
 
-        // Each point is two numbers with a space before each, each index one: at least
-        // four and two bytes of what is left.
-        const std::string_view pointsWord = in.next();
+        // Each point is two numbers with a space before each, each index one.
         std::size_t points = 0;
-        if (!readCount(pointsWord, points))
-            return fail(what + quoted(pointsWord) + " is not a count of points");
-        if (points > in.bytesLeft() / 4)
-            return fail(what + std::string(pointsWord) + " points, more than the " +
-                        std::to_string(in.bytesLeft()) + " bytes left in the file hold");
+        if (const std::string why = readCountOf(in, "points", 4, points); !why.empty())
+            return fail(what + why);
         frame.mesh.points.resize(points);
         for (Vec2& point : frame.mesh.points) {
             for (float* value : {&point.x, &point.y}) {
@@ -154,14 +161,10 @@ bool TextureAtlasIndex::parse(const std::string& text, std::string& error)
             }
         }
 
-        const std::string_view indicesWord = in.next();
         std::size_t indices = 0;
-        if (!readCount(indicesWord, indices))
-            return fail(what + quoted(indicesWord) + " is not a count of indices");
-        if (indices > in.bytesLeft() / 2)
-            return fail(what + std::string(indicesWord) + " indices, more than the " +
-                        std::to_string(in.bytesLeft()) + " bytes left in the file hold");
-        if (indices % 3 != 0) return fail(what + std::string(indicesWord) + " indices, not whole triangles");
+        if (const std::string why = readCountOf(in, "indices", 2, indices); !why.empty())
+            return fail(what + why);
+        if (indices % 3 != 0) return fail(what + std::to_string(indices) + " indices, not whole triangles");
         frame.mesh.indices.resize(indices);
         for (std::uint16_t& index : frame.mesh.indices) {
             const std::string_view number = in.next();
