@@ -58,20 +58,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             "a damaged leaderboard was not kept aside, or a sound one was");
     if (keptAside) require(fileContent(damaged) == content, "the damaged copy is not what the file held");
 
-    // A board the file cannot have held (its name is no UTF-8), so any score is its best.
+    // A board whose name is no UTF-8: the file may hold it all the same, since names are
+    // not checked when read, but it is written with U+FFFD in its place.
     const std::string board = "prismo.fuzz\xFF";
     const auto held = boards.find(board);
-    const long long best = held == boards.end() ? 7 : std::max(held->second, 7LL);
+    const bool newBest = held == boards.end() || held->second < 7;
+    const long long best = newBest ? 7 : held->second;
     services.submitScore(board, 7);
-    require(services.getBoards().at(board) == best, "a new best was not kept");
+    require(services.getBoards().at(board) == best, "the board does not keep the better score");
     if (!readable) {
         require(fileContent(path) == content, "a leaderboard too large to read was replaced");
+        return 0;
+    }
+    // A score that beats no best changes nothing.
+    if (!newBest) {
+        require(fileContent(path) == content, "a score that was no best rewrote the leaderboard");
         return 0;
     }
     // Names that are no UTF-8 are written with U+FFFD in their place; of two that then
     // share a name the later one in the boards' order is read back.
     Boards written;
-    for (const auto& [name, best] : services.getBoards()) written[validUtf8(name)] = best;
+    for (const auto& [name, score] : services.getBoards()) written[validUtf8(name)] = score;
     DesktopGameServices again(prismo::fuzz::scratch());
     again.initialize();
     require(again.getBoards() == written, "the leaderboard file does not read back the boards written");
