@@ -10,6 +10,7 @@
 #include "engine/base/log.h"
 #include "engine/io/damaged_copy.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/save_outcomes.h"
 #include "host/desktop_leaderboard_panel.h"
 #include "host/desktop_toast.h"
@@ -35,7 +36,7 @@ void DesktopGameServices::initialize()
     }
     if (text.empty()) return;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    engine::parseJson(document, text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         std::string why;
         if (engine::keepDamagedCopy(path_, text, why)) {
