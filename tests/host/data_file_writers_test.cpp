@@ -199,8 +199,8 @@ TEST_F(DataFileWritersTest, NothingAtATemporaryNameIsOpenedFollowedOrReplaced)
                 if (plant == Plant::FIFO) {
                     EXPECT_EQ(status.type(), fs::file_type::fifo) << path;
                 } else {
-                    ASSERT_EQ(status.type(), fs::file_type::symlink) << path;
-                    EXPECT_EQ(fs::read_symlink(path), victim);
+                    EXPECT_EQ(status.type(), fs::file_type::symlink) << path;
+                    if (status.type() == fs::file_type::symlink) EXPECT_EQ(fs::read_symlink(path), victim);
                 }
             }
             std::set<fs::path> left;

@@ -183,8 +183,10 @@ TEST_F(HostileDataDirTest, FilesNestedTooDeepAreKeptAsideAsDamagedAndThePlayGoes
             std::ofstream(path, std::ios::binary) << stored;
 
             const prismo::test::ChildRun run = play(120, 110);
-            ASSERT_FALSE(run.timedOut) << run.output.substr(0, 2000);
-            ASSERT_TRUE(run.exited) << run.output.substr(0, 2000);
+            if (run.timedOut || !run.exited) {
+                ADD_FAILURE() << (run.timedOut ? "it hung: " : "it crashed: ") << run.output.substr(0, 2000);
+                continue;
+            }
             EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
             const std::string kept = path.string() + ".damaged";
             EXPECT_NE(run.output.find(path.string() + " is damaged; its content is kept in " + kept),
