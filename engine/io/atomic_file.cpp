@@ -83,9 +83,10 @@ std::string randomEnding()
     static std::uint64_t state = [] {
         std::uint64_t seed = 0;
         if (::getrandom(&seed, sizeof seed, GRND_NONBLOCK) != static_cast<ssize_t>(sizeof seed)) {
-            timespec now {};
+            timespec now{};
             ::clock_gettime(CLOCK_REALTIME, &now);
-            seed = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL + static_cast<std::uint64_t>(now.tv_nsec);
+            seed = static_cast<std::uint64_t>(now.tv_sec) * 1000000000ULL +
+                   static_cast<std::uint64_t>(now.tv_nsec);
         }
         return seed;
     }();
@@ -142,8 +143,8 @@ void removeStrayTemporaries(int directory, const std::string& name)
     const std::string prefix = temporaryPrefix(name);
     // What earlier versions of the game used: one fixed name per file.
     const std::string fixedName = "." + name + ".tmp";
-    const int listed = ::dup(directory);
-    if (listed < 0) return;
+    const int listed = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listed < 0) return;  // a folder we may write in but not list keeps its strays
     DIR* entries = ::fdopendir(listed);
     if (!entries) {
         ::close(listed);
@@ -234,7 +235,8 @@ bool writeFileAtomically(const std::string& path, const void* data, std::size_t 
         return false;
     }
 
-    const int directory = ::open(directoryPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // O_PATH: a folder that may be written but not listed still takes the file.
+    const int directory = ::open(directoryPath.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (directory < 0) return false;
     removeStrayTemporariesOnce(directory, directoryPath, name);
     std::string temporary;

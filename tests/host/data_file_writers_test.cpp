@@ -117,13 +117,16 @@ const std::vector<Writer>& writers()
         {"settings", "UserDefault.xml", ".UserDefault.xml.tmp", writeSettings, asIs, "gems"},
         {"saved game", GameSaveDataModel::kFileName, ".g23knssat2jhem.tmp", writeSavedGame, deciphered,
          "ballsarray"},
-        {"leaderboard", "leaderboard.json", ".leaderboard.json.tmp", writeLeaderboard, asIs, "\"highscore\":4321"},
+        {"leaderboard", "leaderboard.json", ".leaderboard.json.tmp", writeLeaderboard, asIs,
+         "\"highscore\":4321"},
         {"damaged copy", "zembla0.damaged", ".zembla0.damaged.tmp", writeDamagedCopy, asIs,
          "what the damaged file held"},
-        {"--report", "r.json", ".r.json.tmp", [](const std::string& dir) { return writeOutput(dir + "r.json", "{\"frames\":1}"); },
-         asIs, "{\"frames\":1}"},
+        {"--report", "r.json", ".r.json.tmp",
+         [](const std::string& dir) { return writeOutput(dir + "r.json", "{\"frames\":1}"); }, asIs,
+         "{\"frames\":1}"},
         {"--screenshot", "s.png", ".s.png.tmp",
-         [](const std::string& dir) { return writeOutput(dir + "s.png", "\x89PNG picture"); }, asIs, "PNG picture"},
+         [](const std::string& dir) { return writeOutput(dir + "s.png", "\x89PNG picture"); }, asIs,
+         "PNG picture"},
         {"sharing snapshot", "snapshot.png", "snapshot.png.part", writeSharedPicture, asIs, "PNG"},
     };
     return table;
@@ -148,8 +151,8 @@ protected:
     // The write in a child process; true when it ended in time and reported success.
     bool writeInChild(const Writer& writer, std::string& output)
     {
-        const prismo::test::ChildRun run = prismo::test::runInChild(
-            [&] { return writer.write(data()) ? 0 : 1; }, 20);
+        const prismo::test::ChildRun run =
+            prismo::test::runInChild([&] { return writer.write(data()) ? 0 : 1; }, 20);
         output = run.output;
         EXPECT_FALSE(run.timedOut) << "the write blocked";
         return run.exited && run.status == 0;
@@ -182,9 +185,8 @@ TEST_F(DataFileWritersTest, NothingAtATemporaryNameIsOpenedFollowedOrReplaced)
                     fs::create_symlink(victim, path);
             }
             std::size_t asked = 0;
-            engine::setTemporaryNameEndingsForTesting([&] {
-                return asked < guesses.size() ? guesses[asked++] : std::string("DDDDDD");
-            });
+            engine::setTemporaryNameEndingsForTesting(
+                [&] { return asked < guesses.size() ? guesses[asked++] : std::string("DDDDDD"); });
 
             std::string output;
             EXPECT_TRUE(writeInChild(writer, output)) << output;
@@ -200,7 +202,9 @@ TEST_F(DataFileWritersTest, NothingAtATemporaryNameIsOpenedFollowedOrReplaced)
                     EXPECT_EQ(status.type(), fs::file_type::fifo) << path;
                 } else {
                     EXPECT_EQ(status.type(), fs::file_type::symlink) << path;
-                    if (status.type() == fs::file_type::symlink) EXPECT_EQ(fs::read_symlink(path), victim);
+                    if (status.type() == fs::file_type::symlink) {
+                        EXPECT_EQ(fs::read_symlink(path), victim);
+                    }
                 }
             }
             std::set<fs::path> left;

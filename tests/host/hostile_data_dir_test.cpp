@@ -163,7 +163,8 @@ TEST_F(HostileDataDirTest, FilesNestedTooDeepAreKeptAsideAsDamagedAndThePlayGoes
         const char* name;
         bool enciphered;
     };
-    const File files[] = {{GameSaveDataModel::kFileName, true}, {"zembla0", true}, {"leaderboard.json", false}};
+    const File files[] = {
+        {GameSaveDataModel::kFileName, true}, {"zembla0", true}, {"leaderboard.json", false}};
     struct Shape {
         const char* name;
         std::string json;
@@ -193,7 +194,8 @@ TEST_F(HostileDataDirTest, FilesNestedTooDeepAreKeptAsideAsDamagedAndThePlayGoes
                       std::string::npos)
                 << run.output.substr(0, 2000);
             std::ifstream in(kept, std::ios::binary);
-            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) == stored);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) ==
+                        stored);
         }
     }
 }

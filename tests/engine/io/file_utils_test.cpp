@@ -1,7 +1,7 @@
 #include "engine/io/file_utils.h"
 
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -233,8 +233,9 @@ TEST_F(FileUtilsTest, StrayTemporariesOfAKilledWriteAreClearedAndNothingElse)
     EXPECT_EQ(readFile(path), "and another");
     std::set<std::string> names;
     for (const auto& entry : fs::directory_iterator(root.path())) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"g23knssat2jhem", ".g23knssat2jhem.tmp.L1veWr", ".zembla0.tmp.k1lLed",
-                                            ".g23knssat2jhem.tmp.l1nked", ".g23knssat2jhem.tmp.f1f0ed"}));
+    EXPECT_EQ(names,
+              (std::set<std::string>{"g23knssat2jhem", ".g23knssat2jhem.tmp.L1veWr", ".zembla0.tmp.k1lLed",
+                                     ".g23knssat2jhem.tmp.l1nked", ".g23knssat2jhem.tmp.f1f0ed"}));
     EXPECT_EQ(fs::read_symlink(link), fs::path(path));
 }
 

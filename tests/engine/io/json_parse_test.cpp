@@ -8,7 +8,8 @@ namespace {
 
 std::string nested(int depth, const std::string& inside = "")
 {
-    return std::string(static_cast<std::size_t>(depth), '[') + inside + std::string(static_cast<std::size_t>(depth), ']');
+    return std::string(static_cast<std::size_t>(depth), '[') + inside +
+           std::string(static_cast<std::size_t>(depth), ']');
 }
 
 }  // namespace
@@ -26,7 +27,8 @@ TEST(JsonParseTest, TextsNestedBeyondTheLimitAreMalformedAtTheBracketTooDeep)
         {"arrays one beyond", nested(limit + 1), false},
         {"150 000 arrays, as a hostile file holds", nested(150000), false},
         {"an object holding them", "{\"ballsarray\":" + nested(150000) + "}", false},
-        {"objects beyond", [&] {
+        {"objects beyond",
+         [&] {
              std::string text;
              for (int i = 0; i <= limit; ++i) text += "{\"a\":";
              text += "1";
