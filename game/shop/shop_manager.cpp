@@ -57,7 +57,16 @@ void ShopManager::preload()
 {
     if (dataModel_) dataModel_->release();
     dataModel_ = new ShopDataModel();
-    if (!is_item_purchased(SHOP_ITEM_DEFAULT)) ownAndSelectDefault();
+    if (!is_item_purchased(SHOP_ITEM_DEFAULT)) {
+        // A shop file that could not be read holds nothing this run, not nothing at
+        // all: DEFAULT is owned in memory, and the stored choice is left alone.
+        if (dataModel_->isKeptAsItIs()) {
+            set_item_purchase(SHOP_ITEM_DEFAULT);
+            set_item_not_new(SHOP_ITEM_DEFAULT);
+        } else {
+            ownAndSelectDefault();
+        }
+    }
     selectedItem_ = static_cast<SHOP_ITEM>(SPUserDefault::getInstance()->getIntegerForKey(kSelectedKey, 0));
     if (selectedItem_ == SHOP_ITEM_NONE) {
         ownAndSelectDefault();
