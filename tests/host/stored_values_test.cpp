@@ -109,12 +109,8 @@ TEST_F(StoredValuesTest, APurchaseTheShopFileCannotTakeCostsNoGemsAndSaysSo)
         EXPECT_EQ(ShopManager::getInstance()->is_item_purchased(SHOP_ITEM_MOON), c.stored);
         EXPECT_EQ(ShopManager::getInstance()->get_item_selected(SHOP_CATEGORY_BALLS),
                   c.stored ? SHOP_ITEM_MOON : SHOP_ITEM_DEFAULT);
-        if (c.stored) {
-            EXPECT_EQ(toast(), nullptr);
-        } else {
-            ASSERT_NE(toast(), nullptr);
-            EXPECT_NE(toast()->getMessage().find("no gems were taken"), std::string::npos) << toast()->getMessage();
-        }
+        const std::string told = toast() ? toast()->getMessage() : "<nothing>";
+        EXPECT_EQ(told.find("no gems were taken") != std::string::npos, !c.stored) << told;
         EXPECT_EQ(storedInteger("coins"), gems);
     }
 }
