@@ -81,7 +81,8 @@ std::optional<std::string> SPUserDefault::readText(const char* key, const std::s
     const std::string name = entryName(key);
     const std::string stored = store.getStringForKey(name.c_str(), SPEncryption::encryptString(defaultText));
     // An empty entry is a string stored empty, not damage.
-    const bool damaged = !stored.empty() && store.hasKey(name.c_str()) && !SPEncryption::isEncipheredText(stored);
+    const bool damaged =
+        !stored.empty() && store.hasKey(name.c_str()) && !SPEncryption::isEncipheredText(stored);
     if (damaged) reportDamage(key);
     std::string text = damaged ? std::string() : SPEncryption::decryptString(stored);
     if (text.empty()) {
@@ -102,17 +103,19 @@ void SPUserDefault::reportDamage(const char* key)
     std::string why;
     switch (store.keepDamagedCopy(why)) {
         case engine::UserDefault::DamagedCopy::KEPT:
-            engine::log("settings: \"%s\" in %s cannot be read back; it starts again from its default, and "
-                        "the file as it was is kept in %s",
-                        name, path.c_str(), copy.c_str());
+            engine::log(
+                "settings: \"%s\" in %s cannot be read back; it starts again from its default, and "
+                "the file as it was is kept in %s",
+                name, path.c_str(), copy.c_str());
             break;
         case engine::UserDefault::DamagedCopy::NOTHING_LOADED:
             engine::log("settings: \"%s\" cannot be read back; it starts again from its default", name);
             break;
         case engine::UserDefault::DamagedCopy::FAILED:
-            engine::log("settings: \"%s\" in %s cannot be read back, and no copy of the file could be kept "
-                        "in %s (%s); it is left as it is and not written this run",
-                        name, path.c_str(), copy.c_str(), why.c_str());
+            engine::log(
+                "settings: \"%s\" in %s cannot be read back, and no copy of the file could be kept "
+                "in %s (%s); it is left as it is and not written this run",
+                name, path.c_str(), copy.c_str(), why.c_str());
             break;
     }
 }

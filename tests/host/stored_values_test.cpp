@@ -87,7 +87,9 @@ TEST_F(StoredValuesTest, APurchaseTheShopFileCannotTakeCostsNoGemsAndSaysSo)
     };
     const Case cases[] = {
         {"a directory where the shop file belongs",
-         [](const fs::path& file) { prismo::test::makeUnreadable(prismo::test::Unreadable::DIRECTORY, file, ""); },
+         [](const fs::path& file) {
+             prismo::test::makeUnreadable(prismo::test::Unreadable::DIRECTORY, file, "");
+         },
          [](const fs::path&) {}, false},
         {"the shop file cannot be replaced any more", [](const fs::path&) {}, directoryInTheWay, false},
         {"a shop file that takes the purchase", [](const fs::path&) {}, [](const fs::path&) {}, true},
