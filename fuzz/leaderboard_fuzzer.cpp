@@ -10,6 +10,7 @@
 #include <iterator>
 
 #include "engine/io/damaged_copy.h"
+#include "engine/io/json_parse.h"
 #include "fuzz/support/fuzz_support.h"
 #include "host/desktop_game_services.h"
 #include "host/json_text.h"
@@ -40,10 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     services.initialize();
     const Boards& boards = services.getBoards();
 
-    // What the file names, read here on its own: the last of two bests of one name wins.
+    // What the file names, read here on its own (by the game's JSON reader, which refuses
+    // a document nested too deep): the last of two bests of one name wins.
     bool readable = size <= DesktopGameServices::kFileLimit;
     rapidjson::Document document;
-    document.Parse(content.data(), content.size());
+    engine::parseJson(document, content.data(), content.size());
     const bool whole = !content.empty() && !document.HasParseError() && document.IsObject();
     Boards named;
     if (readable && whole) {
