@@ -1,14 +1,11 @@
 #include "tests/program/guarded_program.h"
 
 #include <fcntl.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
-#include <thread>
 
+#include "tests/support/child_run.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/text_file.h"
 
@@ -16,15 +13,15 @@ namespace prismo::test {
 
 namespace {
 
-[[noreturn]] void startInChild(const std::vector<std::string>& argv, const GuardedSetting& setting,
-                               const std::string& outPath, const std::string& errPath)
+// In the child: standard input from /dev/null, standard error to its own file, the
+// setting, then the program. Returns only when it cannot start it.
+int startProgram(const std::vector<std::string>& argv, const GuardedSetting& setting,
+                 const std::string& errPath)
 {
     const int nothing = ::open("/dev/null", O_RDONLY);
-    const int out = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     const int err = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (nothing < 0 || out < 0 || err < 0) ::_exit(kCannotArrange);
+    if (nothing < 0 || err < 0) return kCannotArrange;
     ::dup2(nothing, STDIN_FILENO);
-    ::dup2(out, STDOUT_FILENO);
     ::dup2(err, STDERR_FILENO);
     for (const std::string& variable : setting.environment) {
         const std::size_t equals = variable.find('=');
@@ -33,12 +30,12 @@ namespace {
         else
             ::setenv(variable.substr(0, equals).c_str(), variable.substr(equals + 1).c_str(), 1);
     }
-    if (setting.prepare && !setting.prepare()) ::_exit(kCannotArrange);
+    if (setting.prepare && !setting.prepare()) return kCannotArrange;
     std::vector<char*> arguments;
     for (const std::string& argument : argv) arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     ::execvp(arguments[0], arguments.data());
-    ::_exit(127);
+    return 127;
 }
 
 }  // namespace
@@ -48,25 +45,12 @@ GuardedRun runGuarded(const std::vector<std::string>& argv, const GuardedSetting
     GuardedRun run;
     if (argv.empty()) return run;
     TempDir scratch;
-    const std::string outPath = scratch.str() + "out", errPath = scratch.str() + "err";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child < 0) return run;
-    if (child == 0) startInChild(argv, setting, outPath, errPath);
-
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(setting.guardSeconds);
-    while (::waitpid(child, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, &status, 0);
-            run.timedOut = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : WIFSIGNALED(status) ? 128 + WTERMSIG(status) : -1;
-    run.out = readText(outPath);
+    const std::string errPath = scratch.str() + "err";
+    const ChildRun child =
+        runInChild([&] { return startProgram(argv, setting, errPath); }, setting.guardSeconds);
+    run.status = child.exited ? child.status : -1;
+    run.timedOut = child.timedOut;
+    run.out = child.output;
     run.err = readText(errPath);
     return run;
 }

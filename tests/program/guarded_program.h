@@ -8,7 +8,7 @@ namespace prismo::test {
 
 // How a program run under a guard ended, with its two outputs apart.
 struct GuardedRun {
-    int status = -1;        // the exit status, or 128 + the signal that ended it
+    int status = -1;        // the exit status; -1 when a signal ended it
     bool timedOut = false;  // still running when the guard ran out, and killed
     std::string out, err;
 };
