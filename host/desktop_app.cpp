@@ -55,6 +55,27 @@ void printError(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// For the length of a run the engine's log reaches the terminal escaped: its lines
+// name files in the data directory and quote what they held, and neither may drive it.
+class PrintableLog {
+public:
+    PrintableLog()
+    {
+        previous_ = engine::setLogHandler([this](const std::string& line) {
+            if (previous_)
+                previous_(printableText(line));
+            else
+                printError(printableText(line));
+        });
+    }
+    ~PrintableLog() { engine::setLogHandler(std::move(previous_)); }
+    PrintableLog(const PrintableLog&) = delete;
+    PrintableLog& operator=(const PrintableLog&) = delete;
+
+private:
+    engine::LogHandler previous_;
+};
+
 std::string absoluteDirectory(const std::string& directory)
 {
     std::error_code error;
@@ -102,6 +123,7 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::run()
 {
+    const PrintableLog printableLog;
     int status = 0;
     failed_ = false;
     engine::SaveOutcomes::reset();

@@ -187,6 +187,16 @@ TEST_F(FailedOutputsTest, ControlBytesInAPathAreShownEscapedInTheOneLineThatName
         EXPECT_EQ(rawControlByteIn(run.err), "") << run.err;
         EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
     }
+
+    // The game's own lines about the files of such a data directory are escaped too.
+    const std::string hostileData = at("data" + hostile);
+    fs::create_directories(hostileData + "/zembla0");
+    const GuardedRun run = prismo::test::runGuarded(
+        {PRISMO_PROGRAM, "--headless", "--fast", "--frames", "30", "--data-dir", hostileData});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(rawControlByteIn(run.err), "") << run.err;
+    EXPECT_NE(run.err.find("zembla0: cannot read " + at("data" + shown) + "/zembla0"), std::string::npos)
+        << run.err;
 }
 
 TEST_F(FailedOutputsTest, AHugePathIsShownByItsStartAndItsEnd)
