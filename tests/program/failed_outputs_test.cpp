@@ -1,13 +1,16 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "tests/program/guarded_program.h"
 #include "tests/support/temp_dir.h"
@@ -128,6 +131,35 @@ TEST_F(FailedOutputsTest, ARecordingThatCannotBeWrittenIsOneLineNamingTheFileAnd
     }
     EXPECT_TRUE(fs::is_fifo(at("unread.fifo")));
     EXPECT_TRUE(fs::is_directory(at("folder")));
+}
+
+TEST_F(FailedOutputsTest, ARecordingWhoseReaderGoesAwayIsOneLineAndTheGameStillEnds)
+{
+    const std::string fifo = at("short-lived.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    std::string drag = "1 down 0.5 0.8\n";
+    for (int frame = 2; frame < 100; ++frame) drag += std::to_string(frame) + " move 0.4 0.8\n";
+    write("drag.txt", drag + "100 up 0.5 0.8\n");
+    // A reader that takes the start of the recording and leaves.
+    std::thread reader([&fifo] {
+        const int fd = ::open(fifo.c_str(), O_RDONLY);
+        char start[64];
+        if (fd < 0) return;
+        (void)!::read(fd, start, sizeof start);
+        ::close(fd);
+    });
+    const GuardedRun run =
+        prismo::test::runGuarded({PRISMO_PROGRAM, "--headless", "--fast", "--frames", "120", "--data-dir",
+                                  data(), "--script", at("drag.txt"), "--record", fifo});
+    // Should the program never have opened it, the reader is let go.
+    if (const int release = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK); release >= 0) ::close(release);
+    reader.join();
+    ASSERT_FALSE(run.timedOut);
+    EXPECT_EQ(run.status, 1) << run.err;
+    EXPECT_EQ(lineCount(run.err), 1) << run.err;
+    EXPECT_NE(run.err.find("prismo: cannot write the recording '" + fifo + "': Broken pipe\n"),
+              std::string::npos)
+        << run.err;
 }
 
 TEST_F(FailedOutputsTest, ControlBytesInAPathAreShownEscapedInTheOneLineThatNamesIt)
