@@ -21,13 +21,13 @@
 #include "engine/platform/gl_view.h"
 #include "engine/platform/sdl_gl_view.h"
 #include "engine/render/gles2/gles2_backend.h"
+#include "engine/render/png_bytes.h"
 #include "engine/render/renderer.h"
 #include "engine/render/texture_cache.h"
 #include "engine/scene/director.h"
 #include "engine/scene/scene.h"
 #include "host/input_script.h"
 #include "host/output_file.h"
-#include "host/png_bytes.h"
 #include "host/printable_text.h"
 #include "host/script_recorder.h"
 #include "host/system_fonts.h"
@@ -392,7 +392,7 @@ void DesktopApp::takeScreenshot(const std::string& path)
     // What the screen shows is opaque, whatever alpha the frame buffer holds.
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     std::string png, why;
-    if (!encodePng(rgba, width, height, png)) {
+    if (!engine::encodePng(rgba, width, height, png)) {
         printError("prismo: cannot take the screenshot " + quotedPath(path) +
                    ": the picture could not be encoded");
         failed_ = true;

@@ -9,7 +9,9 @@
 
 #include "engine/base/log.h"
 #include "engine/io/damaged_copy.h"
+#include "engine/io/file_read.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/save_outcomes.h"
 #include "host/desktop_leaderboard_panel.h"
 #include "host/desktop_toast.h"
@@ -25,7 +27,9 @@ void DesktopGameServices::initialize()
     boards_.clear();
     kept_ = false;
     std::string text;
-    const engine::FileRead read = engine::FileUtils::getInstance().readFile(path_, text, kFileLimit);
+    // A path, not a resource name: a relative --data-dir is taken from the working
+    // directory, as the writes take it.
+    const engine::FileRead read = engine::readRegularFile(path_, kFileLimit, text);
     if (read.missing()) return;
     if (read.unreadable()) {
         engine::log("leaderboard: cannot read %s (%s); it is kept as it is and not written this run",
@@ -35,7 +39,7 @@ void DesktopGameServices::initialize()
     }
     if (text.empty()) return;
     rapidjson::Document document;
-    document.Parse(text.c_str(), text.size());
+    engine::parseJson(document, text.data(), text.size());
     if (document.HasParseError() || !document.IsObject()) {
         std::string why;
         if (engine::keepDamagedCopy(path_, text, why)) {

@@ -116,6 +116,13 @@ void DesktopHost::registerMethods()
     voidMethods_["close_game()V"] = plain([this] { closeGame(); });
     for (const auto& [method, url] : socialLinks())
         voidMethods_[method + "()V"] = plain([this, url = url] { openLink(url); });
+    voidMethods_["showToast(Ljava/lang/String;)V"] = [](const std::vector<HostArgument>& arguments) {
+        const auto* text = stringArgument(arguments, 0);
+        if (!text) return false;
+        engine::log("host: told the player: %s", text->c_str());
+        DesktopToast::showOverRunningScene(*text);
+        return true;
+    };
     // The desktop has no notification centre; the requests are only noted.
     voidMethods_["showLocalNotification(Ljava/lang/String;II)V"] =
         [](const std::vector<HostArgument>& arguments) {

@@ -5,44 +5,15 @@
 
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "engine/io/atomic_file.h"
 #include "host/output_stream.h"
-
-namespace fs = std::filesystem;
 
 namespace {
 
 std::string reasonOf(int error)
 {
     return std::strerror(error);
-}
-
-// The file a path ends at once every symbolic link on the way is followed, for a
-// target that need not exist yet (a dangling link names the file to create).
-bool finalTarget(const std::string& path, std::string& target, std::string& why)
-{
-    target = path;
-    for (int hops = 0; hops < 40; ++hops) {
-        struct stat link {};
-        if (::lstat(target.c_str(), &link) != 0) {
-            if (errno != ENOENT) {
-                why = reasonOf(errno);
-                return false;
-            }
-            break;  // nothing there yet: this is the file to make
-        }
-        if (!S_ISLNK(link.st_mode)) break;
-        std::error_code error;
-        const fs::path next = fs::read_symlink(target, error);
-        if (error) {
-            why = error.message();
-            return false;
-        }
-        target = next.is_absolute() ? next.string() : (fs::path(target).parent_path() / next).string();
-    }
-    return true;
 }
 
 bool writeInPlace(const std::string& path, const std::string& bytes, std::string& why)
@@ -68,9 +39,8 @@ bool writeOutputFile(const std::string& path, const std::string& bytes, std::str
         why = reasonOf(errno);
         return false;
     }
-    std::string target;
-    if (!finalTarget(path, target, why)) return false;
-    if (!engine::writeFileAtomically(target, bytes.data(), bytes.size())) {
+    // A link is followed there: the file it names is replaced, not the link.
+    if (!engine::writeFileAtomically(path, bytes.data(), bytes.size())) {
         why = reasonOf(errno);
         return false;
     }

@@ -78,6 +78,8 @@ UserDefault::~UserDefault()
 void UserDefault::load()
 {
     entries_.clear();
+    loaded_.clear();
+    loadedKept_ = false;
     kept_ = false;
     std::string text;
     const FileRead read = readRegularFile(path_, kDataFileLimit, text);
@@ -112,12 +114,15 @@ void UserDefault::load()
             entries_[key.value()] = value.value();
         }
     }
-    if (damage.empty()) return;
+    if (damage.empty()) {
+        loaded_ = std::move(text);
+        return;
+    }
     entries_.clear();
     std::string why;
     if (text.empty()) {
         log("UserDefault: %s is damaged (%s); starting with an empty store", path_.c_str(), damage.c_str());
-    } else if (keepDamagedCopy(path_, text, why)) {
+    } else if (engine::keepDamagedCopy(path_, text, why)) {
         log("UserDefault: %s is damaged (%s); its content is kept in %s, starting with an empty store",
             path_.c_str(), damage.c_str(), damagedCopyPath(path_).c_str());
     } else {
@@ -126,6 +131,20 @@ void UserDefault::load()
             path_.c_str(), damage.c_str(), damagedCopyPath(path_).c_str(), why.c_str());
         kept_ = true;
     }
+}
+
+UserDefault::DamagedCopy UserDefault::keepDamagedCopy(std::string& why)
+{
+    if (loadedKept_) return DamagedCopy::KEPT;
+    if (loaded_.empty()) return DamagedCopy::NOTHING_LOADED;
+    if (!engine::keepDamagedCopy(path_, loaded_, why)) {
+        kept_ = true;
+        return DamagedCopy::FAILED;
+    }
+    loadedKept_ = true;
+    loaded_.clear();
+    loaded_.shrink_to_fit();
+    return DamagedCopy::KEPT;
 }
 
 const std::string* UserDefault::find(const char* key) const

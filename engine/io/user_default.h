@@ -52,6 +52,14 @@ public:
     // as it is for the whole run, and the values live in memory only.
     bool isKeptAsItIs() const { return kept_; }
 
+    // An entry turned out unreadable to whoever owns it: the file as it was loaded
+    // is kept beside it (damagedCopyPath) before a flush can replace it, once per
+    // load. FAILED, with `why`, when no copy could be kept: the file is then left as
+    // it is for the rest of the run (isKeptAsItIs()). NOTHING_LOADED when no file was
+    // read, so the damage cannot have come from one.
+    enum class DamagedCopy { KEPT, NOTHING_LOADED, FAILED };
+    DamagedCopy keepDamagedCopy(std::string& why);
+
     ~UserDefault();
     UserDefault(const UserDefault&) = delete;
     UserDefault& operator=(const UserDefault&) = delete;
@@ -64,6 +72,9 @@ private:
 
     std::string path_;
     std::map<std::string, std::string> entries_;
+    // The file's bytes as loaded, until a damaged entry has them kept aside.
+    std::string loaded_;
+    bool loadedKept_ = false;
     bool dirty_ = false;
     bool kept_ = false;
     // One log line per run of failed writes, not one per frame.

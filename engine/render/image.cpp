@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -10,8 +11,10 @@
 #include <system_error>
 
 #include "engine/base/log.h"
+#include "engine/io/atomic_file.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/image_header.h"
+#include "engine/render/png_bytes.h"
 
 namespace engine {
 
@@ -169,23 +172,14 @@ bool Image::saveToFile(const std::string& path, bool withAlpha) const
         }
         if (!withAlpha) a = 255;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(straight.data(), width_, height_, 32,
-                                                              width_ * 4, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) {
+    std::string png;
+    if (!encodePng(straight, width_, height_, png)) {
         log("Image: cannot save \"%s\": %s", target.c_str(), SDL_GetError());
         return false;
     }
-    // Written beside the target and renamed over it, so no reader sees half a file.
-    std::filesystem::path temporary = target;
-    temporary += ".part";
-    const bool written = IMG_SavePNG(surface, temporary.c_str()) == 0;
-    SDL_FreeSurface(surface);
-    std::error_code error;
-    if (written) std::filesystem::rename(temporary, target, error);
-    if (!written || error) {
-        log("Image: cannot save \"%s\": %s", target.c_str(),
-            written ? error.message().c_str() : SDL_GetError());
-        std::filesystem::remove(temporary, error);
+    // In one step, so no reader (the share sheet) sees half a picture.
+    if (!writeFileAtomically(target.string(), png.data(), png.size())) {
+        log("Image: cannot save \"%s\": %s", target.c_str(), std::strerror(errno));
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/json_parse.h"
 #include "engine/skeleton/atlas.h"
 
 namespace engine {
@@ -272,7 +273,7 @@ std::unique_ptr<SkeletonData> SkeletonJson::readSkeletonData(const std::string& 
 {
     error_.clear();
     rapidjson::Document document;
-    document.Parse(json.data(), json.size());
+    parseJson(document, json.data(), json.size());
     if (document.HasParseError()) {
         error_ = "not JSON (at byte " + std::to_string(document.GetErrorOffset()) + ")";
         return nullptr;

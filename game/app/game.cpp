@@ -1,19 +1,21 @@
 #include "game/app/game.h"
 
 #include <algorithm>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 
 #include "engine/action/action.h"
+#include "engine/base/log.h"
 #include "engine/scene/director.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "game/app/main_scene_leave_listener.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/platform_manager.h"
 #include "game/storage/sp_user_default.h"
 
 namespace {
+
+constexpr const char* kCoinsKey = "coins";
 
 std::string scoreKey(int mode)
 {
@@ -48,15 +50,18 @@ void Game::setScore(int score, int mode)
 
 int Game::getCoins()
 {
-    return SPUserDefault::getInstance()->getIntegerForKey("coins", 0);
+    const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
+    const int coins = settings->getIntegerForKey(kCoinsKey, 0);
+    if (coins >= 0) return coins;
+    // No play spends below zero: only an edited file holds such a balance.
+    engine::log("settings: a gem balance of %d is no balance; it is 0 from now on", coins);
+    settings->setIntegerForKey(kCoinsKey, 0);
+    return 0;
 }
 
 void Game::addCoins(int delta)
 {
-    // Summed wide so that a large credit saturates instead of wrapping round.
-    const std::int64_t sum = std::int64_t{getCoins()} + delta;
-    const int balance = static_cast<int>(std::clamp<std::int64_t>(sum, 0, INT_MAX));
-    SPUserDefault::getInstance()->setIntegerForKey("coins", balance);
+    SPUserDefault::getInstance()->setIntegerForKey(kCoinsKey, std::max(0, saturating_add(getCoins(), delta)));
 }
 
 int Game::getSession()

@@ -10,6 +10,7 @@
 #include "game/app/game_scene.h"
 #include "game/app/preload_screen.h"
 #include "game/app/space_director.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/ad_manager.h"
 #include "game/platform/analytics_logger.h"
 #include "game/platform/game_services_client.h"
@@ -75,7 +76,7 @@ void GameApplication::didFinishLaunchingSplashScreen()
 
     // The splash stays underneath, never to be seen again.
     if (engine::Scene* main = GameScene::createScene()) engine::Director::getInstance()->pushScene(main);
-    SPUserDefault::getInstance()->setIntegerForKey("Ses", Game::getSession() + 1);
+    SPUserDefault::getInstance()->setIntegerForKey("Ses", saturating_add(Game::getSession(), 1));
 }
 
 void GameApplication::applicationDidEnterBackground()

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "game/gameplay/saturating_add.h"
 #include "game/platform/analytics_logger.h"
 #include "game/storage/sp_user_default.h"
 
@@ -66,12 +67,13 @@ void GameOverAnalytics::log_game_over(int score)
     analytics->logEvent("GAME_OVER", "SCORE", label, 0);
     const std::shared_ptr<SPUserDefault> settings = SPUserDefault::getInstance();
     const int count = settings->getIntegerForKey(kGameOverCountKey, 0);
-    settings->setIntegerForKey(kGameOverCountKey, count + 1);
+    const int gamesOver = saturating_add(count, 1);
+    settings->setIntegerForKey(kGameOverCountKey, gamesOver);
     if (count == 0) {
         settings->setBoolForKey(kFirstGameOverKey, true);
         analytics->logEvent("GAME_OVER", "FIRST_SCORE", label, 0);
     }
-    analytics->logEvent("SCORE_BY_EXP", experience_bucket(count + 1), label, 0);
+    analytics->logEvent("SCORE_BY_EXP", experience_bucket(gamesOver), label, 0);
 }
 
 void GameOverAnalytics::hold(int score)

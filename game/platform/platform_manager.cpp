@@ -23,6 +23,11 @@ void PlatformManager::setGameDidClose(NativeHelper::GameCloseCallback callback)
     NativeHelper::setGameDidClose(std::move(callback));
 }
 
+void PlatformManager::show_message(const std::string& text)
+{
+    NativeHelper::callFuncStr("showToast", text);
+}
+
 bool PlatformManager::isInternetConnection()
 {
     return NativeHelper::getBoolFromFunc("checkForInternetConnection");

@@ -56,6 +56,9 @@ public:
     static void open_game(int title);
     static PromoTitle promoTitle(int title);
 
+    // A short message for the player that goes away by itself (a toast).
+    static void show_message(const std::string& text);
+
     static void android_close_game();
     static void push_set(int a, int b, const std::string& text);
     static void push_cancelAll();

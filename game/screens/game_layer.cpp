@@ -14,6 +14,7 @@
 #include "engine/scene/label.h"
 #include "engine/scene/sprite.h"
 #include "game/app/game.h"
+#include "game/gameplay/saturating_add.h"
 #include "game/screens/coins_ammount_sprite.h"
 #include "game/screens/hud_layer.h"
 #include "game/ui/sp_button.h"
@@ -172,7 +173,7 @@ void GameLayer::animate_coins_reward(int count, HudLayer* hud)
             keepHud->refresh_coins(0.f, 0);
             return;
         }
-        ++tally->shown;
+        tally->shown = saturating_add(tally->shown, 1);
         keepHud->refresh_coins(0.f, tally->shown);
     };
 

@@ -54,13 +54,15 @@ bool ShopDataModel::contains(const char* array, SHOP_ITEM item) const
     return false;
 }
 
-void ShopDataModel::append(const char* array, SHOP_ITEM item)
+bool ShopDataModel::append(const char* array, SHOP_ITEM item, bool keepUnsaved)
 {
     const auto found = document_.FindMember(array);
-    if (found == document_.MemberEnd() || !found->value.IsArray()) return;
-    if (contains(array, item)) return;
+    if (found == document_.MemberEnd() || !found->value.IsArray()) return false;
+    if (contains(array, item)) return true;
     found->value.PushBack(static_cast<int>(item), getAllocator());
-    save();
+    if (save() || keepUnsaved) return true;
+    found->value.PopBack();
+    return false;
 }
 
 bool ShopDataModel::isPurchased(SHOP_ITEM item) const
@@ -70,6 +72,10 @@ bool ShopDataModel::isPurchased(SHOP_ITEM item) const
 void ShopDataModel::purchase(SHOP_ITEM item)
 {
     append(kPurchased, item);
+}
+bool ShopDataModel::purchaseStored(SHOP_ITEM item)
+{
+    return append(kPurchased, item, false);
 }
 bool ShopDataModel::is_not_new(SHOP_ITEM item) const
 {

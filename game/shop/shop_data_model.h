@@ -19,6 +19,9 @@ public:
 
     bool isPurchased(SHOP_ITEM item) const;
     void purchase(SHOP_ITEM item);
+    // Owns the skin only if the file takes it: false, with nothing changed, when it
+    // cannot be saved. What is paid for must outlive the run.
+    bool purchaseStored(SHOP_ITEM item);
     bool is_not_new(SHOP_ITEM item) const;
     void set_as_not_new(SHOP_ITEM item);
     // Every integer of the owned list, in file order.
@@ -31,6 +34,8 @@ public:
 
 private:
     bool contains(const char* array, SHOP_ITEM item) const;
-    void append(const char* array, SHOP_ITEM item);
+    // Whether the id ends up in the array; an unsaved one stays in memory only
+    // when `keepUnsaved`.
+    bool append(const char* array, SHOP_ITEM item, bool keepUnsaved = true);
     int modeCounter(const char* counter, SHOP_ITEM item) const;
 };

@@ -33,6 +33,8 @@ constexpr int kColumns = 3;
 constexpr float kCellAspect = 1.296f;
 // The social skins are given this long after their page was asked for.
 constexpr float kSocialUnlockDelay = 1.f;
+// Told when the shop file takes no new ball.
+constexpr const char* kNotStoredMessage = "The ball could not be saved, so no gems were taken";
 // The video reward's number: bold, and this share of the counter's height.
 constexpr const char* kRewardFont = "fonts/Comfortaa-Bold.ttf";
 constexpr float kRewardFontScale = 0.95f;
@@ -285,13 +287,17 @@ void ShopLayer::didSelectCell(SPCollectionView* /*view*/, SPCollectionViewCell* 
             engine::CallFunc::create([this, keep, id] { giveSocialSkin(id, keep.get()); }), nullptr));
         return;
     }
-    if (Game::getCoins() < Shop::ITEM_PRICE) {
-        SoundDirector::playSound(SOUND_SHOP_NEGATIVE);
-        return;
+    switch (shop->buy_with_gems(id, Shop::ITEM_PRICE)) {
+        case ShopManager::GemPurchase::TOO_FEW_GEMS:
+            SoundDirector::playSound(SOUND_SHOP_NEGATIVE);
+            return;
+        case ShopManager::GemPurchase::NOT_STORED:
+            SoundDirector::playSound(SOUND_SHOP_NEGATIVE);
+            PlatformManager::show_message(kNotStoredMessage);
+            return;
+        case ShopManager::GemPurchase::BOUGHT:
+            break;
     }
-    Game::addCoins(-Shop::ITEM_PRICE);
-    shop->set_item_purchase(id);
-    shop->set_item_selected(id);
     showAsSelected(cell);
     SoundDirector::playSound(SOUND_UNLOCK_BALL);
     const auto ownedCount = shop->get_items_purchased(SHOP_CATEGORY_ALL).size();

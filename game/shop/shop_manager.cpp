@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/base/log.h"
 #include "engine/base/random.h"
+#include "game/app/game.h"
 #include "game/shop/shop_data_model.h"
 #include "game/shop/shop_item.h"
 #include "game/shop/shop_manager_delegate.h"
@@ -43,13 +45,37 @@ void ShopManager::ownAndSelectDefault()
     set_item_not_new(SHOP_ITEM_DEFAULT);
 }
 
+bool ShopManager::isSelectable(SHOP_ITEM item) const
+{
+    const std::vector<SHOP_ITEM> offered = get_items(SHOP_CATEGORY_BALLS);
+    if (std::find(offered.begin(), offered.end(), item) == offered.end()) return false;
+    // An ownership list that could not be read says nothing: the choice stands for the run.
+    return dataModel_->isKeptAsItIs() || is_item_purchased(item);
+}
+
 void ShopManager::preload()
 {
     if (dataModel_) dataModel_->release();
     dataModel_ = new ShopDataModel();
-    if (!is_item_purchased(SHOP_ITEM_DEFAULT)) ownAndSelectDefault();
+    if (!is_item_purchased(SHOP_ITEM_DEFAULT)) {
+        // A shop file that could not be read holds nothing this run, not nothing at
+        // all: DEFAULT is owned in memory, and the stored choice is left alone.
+        if (dataModel_->isKeptAsItIs()) {
+            set_item_purchase(SHOP_ITEM_DEFAULT);
+            set_item_not_new(SHOP_ITEM_DEFAULT);
+        } else {
+            ownAndSelectDefault();
+        }
+    }
     selectedItem_ = static_cast<SHOP_ITEM>(SPUserDefault::getInstance()->getIntegerForKey(kSelectedKey, 0));
-    if (selectedItem_ == SHOP_ITEM_NONE) ownAndSelectDefault();
+    if (selectedItem_ == SHOP_ITEM_NONE) {
+        ownAndSelectDefault();
+    } else if (!isSelectable(selectedItem_)) {
+        // Only an edited settings file chooses a skin the shop never sold the player.
+        engine::log("shop: ball %d in use is not one of the player's balls; DEFAULT is used instead",
+                    static_cast<int>(selectedItem_));
+        ownAndSelectDefault();
+    }
 }
 
 ShopItem* ShopManager::get_item(SHOP_ITEM item) const
@@ -82,6 +108,15 @@ bool ShopManager::is_item_purchased(SHOP_ITEM item) const
 void ShopManager::set_item_purchase(SHOP_ITEM item)
 {
     if (dataModel_) dataModel_->purchase(item);
+}
+
+ShopManager::GemPurchase ShopManager::buy_with_gems(SHOP_ITEM item, int price)
+{
+    if (Game::getCoins() < price) return GemPurchase::TOO_FEW_GEMS;
+    if (!dataModel_ || !dataModel_->purchaseStored(item)) return GemPurchase::NOT_STORED;
+    Game::addCoins(-price);
+    set_item_selected(item);
+    return GemPurchase::BOUGHT;
 }
 
 bool ShopManager::is_item_not_new(SHOP_ITEM item) const

@@ -30,6 +30,13 @@ public:
     void set_item_selected(SHOP_ITEM item);
     bool is_item_purchased(SHOP_ITEM item) const;
     void set_item_purchase(SHOP_ITEM item);
+
+    // What came of spending gems on a skin.
+    enum class GemPurchase { BOUGHT, TOO_FEW_GEMS, NOT_STORED };
+    // A purchase as one step: the skin is stored first and the gems are taken only
+    // once it is, so a shop file that cannot be written costs the player nothing.
+    // A bought skin is also the one in use.
+    GemPurchase buy_with_gems(SHOP_ITEM item, int price);
     bool is_item_not_new(SHOP_ITEM item) const;
     void set_item_not_new(SHOP_ITEM item);
     std::vector<SHOP_ITEM> get_items(SHOP_ITEMS_CATEGORY category, int unused = 0) const;
@@ -45,6 +52,8 @@ public:
 private:
     ShopManager() = default;
     void ownAndSelectDefault();
+    // Whether the stored choice is a skin of the shop the player owns.
+    bool isSelectable(SHOP_ITEM item) const;
 
     ShopDataModel* dataModel_ = nullptr;
     SHOP_ITEM selectedItem_ = SHOP_ITEM_DEFAULT;

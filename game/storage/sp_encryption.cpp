@@ -84,6 +84,11 @@ std::string SPEncryption::decryptString(const std::string& text)
     return decryptString(text, _key);
 }
 
+bool SPEncryption::isEncipheredText(const std::string& letters)
+{
+    return !letters.empty() && encryptString(decryptString(letters)) == letters;
+}
+
 std::string SPEncryption::encryptString(const std::string& text, const Key& key)
 {
     if (text.empty()) return std::string();

@@ -27,6 +27,10 @@ public:
     // than one block, or deciphering to a byte of 128 or more). A zero byte
     // ends the text.
     static std::string decryptString(const std::string& text);
+    // Whether `letters` are exactly what encryptString gives for some non-empty
+    // valid text. A letter changed by hand almost always breaks this, even where
+    // the deciphered text alone would still pass.
+    static bool isEncipheredText(const std::string& letters);
 
     // The same under an explicit key; the one-argument forms use the game's key.
     static std::string encryptString(const std::string& text, const Key& key);

@@ -9,6 +9,7 @@
 #include "engine/base/log.h"
 #include "engine/io/damaged_copy.h"
 #include "engine/io/file_utils.h"
+#include "engine/io/json_parse.h"
 #include "engine/io/save_outcomes.h"
 #include "game/storage/json_number_writer.h"
 #include "game/storage/sp_encryption.h"
@@ -81,7 +82,7 @@ void SPFileModel::preload()
 
     const std::string stored = text;
     if (enciphered_) text = SPEncryption::decryptString(text);
-    document_.Parse(text.data(), text.size());
+    engine::parseJson(document_, text.data(), text.size());
     if (document_.HasParseError() || !document_.IsObject()) {
         engine::log("invalida data");
         document_.SetObject();

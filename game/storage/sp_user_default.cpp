@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <limits>
 
+#include "engine/base/log.h"
+#include "engine/io/damaged_copy.h"
 #include "engine/io/user_default.h"
 #include "game/storage/sp_encryption.h"
 
@@ -72,11 +74,50 @@ void SPUserDefault::writeText(const char* key, const std::string& text)
                                                        SPEncryption::encryptString(text));
 }
 
-std::string SPUserDefault::readText(const char* key, const std::string& defaultText)
+std::optional<std::string> SPUserDefault::readText(const char* key, const std::string& defaultText,
+                                                   const Callback& callback)
 {
-    const std::string stored = engine::UserDefault::getInstance().getStringForKey(
-        entryName(key).c_str(), SPEncryption::encryptString(defaultText));
-    return SPEncryption::decryptString(stored);
+    const engine::UserDefault& store = engine::UserDefault::getInstance();
+    const std::string name = entryName(key);
+    const std::string stored = store.getStringForKey(name.c_str(), SPEncryption::encryptString(defaultText));
+    // An empty entry is a string stored empty, not damage.
+    const bool damaged =
+        !stored.empty() && store.hasKey(name.c_str()) && !SPEncryption::isEncipheredText(stored);
+    if (damaged) reportDamage(key);
+    std::string text = damaged ? std::string() : SPEncryption::decryptString(stored);
+    if (text.empty()) {
+        answer(callback, false);
+        writeText(key, defaultText);
+        return std::nullopt;
+    }
+    answer(callback, true);
+    return text;
+}
+
+void SPUserDefault::reportDamage(const char* key)
+{
+    engine::UserDefault& store = engine::UserDefault::getInstance();
+    const std::string& path = store.getFilePath();
+    const std::string copy = engine::damagedCopyPath(path);
+    const char* name = key ? key : "";
+    std::string why;
+    switch (store.keepDamagedCopy(why)) {
+        case engine::UserDefault::DamagedCopy::KEPT:
+            engine::log(
+                "settings: \"%s\" in %s cannot be read back; it starts again from its default, and "
+                "the file as it was is kept in %s",
+                name, path.c_str(), copy.c_str());
+            break;
+        case engine::UserDefault::DamagedCopy::NOTHING_LOADED:
+            engine::log("settings: \"%s\" cannot be read back; it starts again from its default", name);
+            break;
+        case engine::UserDefault::DamagedCopy::FAILED:
+            engine::log(
+                "settings: \"%s\" in %s cannot be read back, and no copy of the file could be kept "
+                "in %s (%s); it is left as it is and not written this run",
+                name, path.c_str(), copy.c_str(), why.c_str());
+            break;
+    }
 }
 
 void SPUserDefault::setBoolForKey(const char* key, bool value)
@@ -106,49 +147,24 @@ void SPUserDefault::removeValue(const char* key)
 
 bool SPUserDefault::getBoolForKey(const char* key, bool defaultValue, const Callback& callback)
 {
-    const std::string text = readText(key, textOf(defaultValue));
-    if (text.empty()) {
-        answer(callback, false);
-        setBoolForKey(key, defaultValue);
-        return defaultValue;
-    }
-    answer(callback, true);
-    return text == "1";
+    const std::optional<std::string> text = readText(key, textOf(defaultValue), callback);
+    return text ? *text == "1" : defaultValue;
 }
 
 int SPUserDefault::getIntegerForKey(const char* key, int defaultValue, const Callback& callback)
 {
-    const std::string text = readText(key, textOf(defaultValue));
-    if (text.empty()) {
-        answer(callback, false);
-        setIntegerForKey(key, defaultValue);
-        return defaultValue;
-    }
-    answer(callback, true);
-    return leadingInteger(text);
+    const std::optional<std::string> text = readText(key, textOf(defaultValue), callback);
+    return text ? leadingInteger(*text) : defaultValue;
 }
 
 float SPUserDefault::getFloatForKey(const char* key, float defaultValue, const Callback& callback)
 {
-    const std::string text = readText(key, textOf(defaultValue));
-    if (text.empty()) {
-        answer(callback, false);
-        setFloatForKey(key, defaultValue);
-        return defaultValue;
-    }
-    answer(callback, true);
-    return leadingReal(text);
+    const std::optional<std::string> text = readText(key, textOf(defaultValue), callback);
+    return text ? leadingReal(*text) : defaultValue;
 }
 
 std::string SPUserDefault::getStringForKey(const char* key, const std::string& defaultValue,
                                            const Callback& callback)
 {
-    const std::string text = readText(key, defaultValue);
-    if (text.empty()) {
-        answer(callback, false);
-        setStringForKey(key, defaultValue);
-        return defaultValue;
-    }
-    answer(callback, true);
-    return text;
+    return readText(key, defaultValue, callback).value_or(defaultValue);
 }

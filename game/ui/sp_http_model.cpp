@@ -1,5 +1,6 @@
 #include "game/ui/sp_http_model.h"
 
+#include "engine/io/json_parse.h"
 #include "game/ui/sp_http_model_delegate.h"
 
 SPHTTPModel* SPHTTPModel::create()
@@ -41,7 +42,7 @@ void SPHTTPModel::onReply(engine::HttpResponse* response)
     }
     const std::string body = response->getResponseDataString();
     if (response->getResponseCode() == 200) {
-        document_.Parse(body.c_str());
+        engine::parseJson(document_, body.data(), body.size());
         delegate_->modelDidReceiveData(this, body);
         return;
     }

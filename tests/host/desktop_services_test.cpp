@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/io/file_utils.h"
 #include "host/desktop_analytics_logger.h"
 #include "host/desktop_game_services.h"
 #include "tests/support/log_capture.h"
@@ -70,6 +71,27 @@ TEST(DesktopGameServicesTest, KeepsTheBestScoreOfEachBoardAcrossRuns)
     again.setPresenter([&](const DesktopGameServices::Boards& boards) { shown = boards; });
     again.showAllLeaderboards();
     EXPECT_EQ(shown, again.getBoards());
+}
+
+// `--data-dir data/` names a folder of the working directory, for the reads as for the
+// writes; the engine's resource search paths have nothing to do with it.
+TEST(DesktopGameServicesTest, ARelativeDataDirectoryKeepsItsBestsToo)
+{
+    prismo::test::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "data");
+    std::ofstream(dir.path() / "data" / "leaderboard.json") << "{\"highscore\":99}\n";
+    // As in the program, resources are looked up elsewhere.
+    prismo::test::TempDir resources;
+    engine::FileUtils::getInstance().setResourceRoot(resources.str());
+    const std::filesystem::path before = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    DesktopGameServices services("data/");
+    services.initialize();
+    services.submitScore("highscore", 50);
+    std::filesystem::current_path(before);
+    engine::FileUtils::destroyInstance();
+    EXPECT_EQ(services.getBoards(), (DesktopGameServices::Boards{{"highscore", 99}}));
+    EXPECT_EQ(readFile(dir.path() / "data" / "leaderboard.json"), "{\"highscore\":99}\n");
 }
 
 TEST(DesktopGameServicesTest, ADamagedFileReadsAsEmptyAndIsReplacedByTheNextBest)

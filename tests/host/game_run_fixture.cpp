@@ -18,6 +18,7 @@
 #include "game/platform/analytics_logger.h"
 #include "game/platform/game_services_client.h"
 #include "game/platform/native_helper.h"
+#include "game/shop/shop_manager.h"
 #include "game/storage/game_save_manager.h"
 #include "game/ui/sp_button.h"
 #include "host/desktop_analytics_logger.h"
@@ -67,6 +68,7 @@ void GameRunFixture::launch(std::uint32_t seed, DesktopHostSettings settings)
     engine::UserDefault::destroyInstance();
     GameSaveManager::destroyInstance();
     SpaceDirector::destroyInstance();
+    ShopManager::getInstance()->preload();
     Game::getInstance()->setDidShowLoading(false);
     Game::getInstance()->setDidSeeLogoAnimationStart(false);
     input.cancelTouches();

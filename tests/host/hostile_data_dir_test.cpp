@@ -11,6 +11,8 @@
 
 #include "engine/io/user_default.h"
 #include "game/platform/game_services_client.h"
+#include "game/storage/game_save_data_model.h"
+#include "game/storage/sp_encryption.h"
 #include "host/desktop_app.h"
 #include "host/desktop_game_services.h"
 #include "host/gameplay_host.h"
@@ -152,4 +154,48 @@ TEST_F(HostileDataDirTest, ASaveIntoAReadOnlyDirectoryFailsAloudAndLosesNothingO
         << second.output;
     std::ifstream again(save, std::ios::binary);
     EXPECT_EQ(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()), saved);
+}
+
+TEST_F(HostileDataDirTest, FilesNestedTooDeepAreKeptAsideAsDamagedAndThePlayGoesOn)
+{
+    const std::string arrays = std::string(150000, '[') + std::string(150000, ']');
+    struct File {
+        const char* name;
+        bool enciphered;
+    };
+    const File files[] = {
+        {GameSaveDataModel::kFileName, true}, {"zembla0", true}, {"leaderboard.json", false}};
+    struct Shape {
+        const char* name;
+        std::string json;
+    };
+    const Shape shapes[] = {
+        {"150 000 nested arrays", arrays},
+        // An object at the top passes for the document the game expects, until it is walked.
+        {"an object holding them", "{\"ballsarray\":" + arrays + ",\"skins\":" + arrays + "}"},
+    };
+    for (const File& f : files) {
+        for (const Shape& shape : shapes) {
+            SCOPED_TRACE(std::string(f.name) + " holds " + shape.name);
+            fs::remove_all(data());
+            fs::create_directories(data());
+            const fs::path path = data() / f.name;
+            const std::string stored = f.enciphered ? SPEncryption::encryptString(shape.json) : shape.json;
+            std::ofstream(path, std::ios::binary) << stored;
+
+            const prismo::test::ChildRun run = play(120, 110);
+            if (run.timedOut || !run.exited) {
+                ADD_FAILURE() << (run.timedOut ? "it hung: " : "it crashed: ") << run.output.substr(0, 2000);
+                continue;
+            }
+            EXPECT_EQ(run.status, 0) << run.output.substr(0, 2000);
+            const std::string kept = path.string() + ".damaged";
+            EXPECT_NE(run.output.find(path.string() + " is damaged; its content is kept in " + kept),
+                      std::string::npos)
+                << run.output.substr(0, 2000);
+            std::ifstream in(kept, std::ios::binary);
+            EXPECT_TRUE(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) ==
+                        stored);
+        }
+    }
 }

@@ -91,9 +91,10 @@ TEST_F(JniHostTest, VoidCallsReachTheHostWithTheirArgumentsInOrder)
     PlatformManager::stopVideoAds();
     PlatformManager::push_set(3, 9, "wake up");
     PlatformManager::push_cancelAll();
+    PlatformManager::show_message("not saved");
     EXPECT_EQ(takeCalls(),
               "open_facebook\nopen_instagram_brenik\nfetchHeyzapVideoAd\nstopHeyzapVideoAd\n"
-              "showLocalNotification|wake up|9|3\ncancelLocalNotification|0");
+              "showLocalNotification|wake up|9|3\ncancelLocalNotification|0\nshowToast|not saved");
 }
 
 TEST_F(JniHostTest, StringsReachJavaSafelyWhateverTheirBytes)

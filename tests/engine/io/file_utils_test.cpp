@@ -1,10 +1,15 @@
 #include "engine/io/file_utils.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/unreadable_file.h"
@@ -200,20 +205,70 @@ TEST_F(FileUtilsTest, AtomicWritesReplaceWholeFilesAndLeaveNothingBehind)
     EXPECT_EQ(entries, 1) << "temporary files were left in the directory";
 }
 
-// A process killed in the middle of a write leaves its temporary file behind;
-// the next write of that file must take it over, so strays never pile up.
-TEST_F(FileUtilsTest, AStrayTemporaryFromAKilledWriteIsReusedNotAddedTo)
+// A process killed in the middle of a write leaves its temporary file behind; the
+// next process's first write of that file clears it away, so strays never pile up.
+// What is not a stray is left alone: a temporary a live writer holds, and anything
+// someone else put at such a name.
+TEST_F(FileUtilsTest, StrayTemporariesOfAKilledWriteAreClearedAndNothingElse)
 {
     const std::string path = root.str() + "g23knssat2jhem";
-    ASSERT_TRUE(files().writeStringToFile("saved game", path));
-    std::ofstream(root.str() + ".g23knssat2jhem.tmp") << "half a sav";  // what a kill leaves
+    const std::string killed = root.str() + ".g23knssat2jhem.tmp.k1lLed";
+    const std::string olderVersion = root.str() + ".g23knssat2jhem.tmp";
+    const std::string beingWritten = root.str() + ".g23knssat2jhem.tmp.L1veWr";
+    const std::string otherFile = root.str() + ".zembla0.tmp.k1lLed";
+    const std::string link = root.str() + ".g23knssat2jhem.tmp.l1nked";
+    const std::string fifo = root.str() + ".g23knssat2jhem.tmp.f1f0ed";
+    for (const std::string& stray : {killed, olderVersion, beingWritten, otherFile})
+        std::ofstream(stray) << "half a sav";
+    fs::create_symlink(path, link);
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    // Another process's write in progress holds its file locked.
+    const int live = ::open(beingWritten.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(live, 0);
+    ASSERT_EQ(::flock(live, LOCK_EX), 0);
 
     ASSERT_TRUE(files().writeStringToFile("next save", path));
     ASSERT_TRUE(files().writeStringToFile("and another", path));
+    ::close(live);
     EXPECT_EQ(readFile(path), "and another");
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(root.path())) names.push_back(entry.path().filename());
-    EXPECT_EQ(names, std::vector<std::string>{"g23knssat2jhem"});
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root.path())) names.insert(entry.path().filename());
+    EXPECT_EQ(names,
+              (std::set<std::string>{"g23knssat2jhem", ".g23knssat2jhem.tmp.L1veWr", ".zembla0.tmp.k1lLed",
+                                     ".g23knssat2jhem.tmp.l1nked", ".g23knssat2jhem.tmp.f1f0ed"}));
+    EXPECT_EQ(fs::read_symlink(link), fs::path(path));
+}
+
+// The file a data file's link ends at is the one replaced, through a chain of links,
+// relative or not, and a dangling link names the file to make; a loop is refused.
+TEST_F(FileUtilsTest, AWriteThroughLinksReplacesTheFileTheyEndAt)
+{
+    fs::create_directories(root.path() / "real");
+    fs::create_directories(root.path() / "data");
+    const fs::path real = root.path() / "real" / "save";
+    std::ofstream(real) << "old";
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    fs::create_symlink(real, root.path() / "hop");
+    fs::create_symlink("../hop", root.path() / "data" / "save");
+    ASSERT_TRUE(files().writeStringToFile("new", root.str() + "data/save"));
+    EXPECT_TRUE(fs::is_symlink(root.path() / "data" / "save"));
+    EXPECT_TRUE(fs::is_symlink(root.path() / "hop"));
+    EXPECT_EQ(readFile(real), "new");
+    struct stat info {};
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+    fs::create_symlink("../real/not_yet", root.path() / "data" / "fresh");
+    ASSERT_TRUE(files().writeStringToFile("first", root.str() + "data/fresh"));
+    EXPECT_TRUE(fs::is_symlink(root.path() / "data" / "fresh"));
+    EXPECT_EQ(readFile(root.path() / "real" / "not_yet"), "first");
+
+    fs::create_symlink("loop_b", root.path() / "data" / "loop_a");
+    fs::create_symlink("loop_a", root.path() / "data" / "loop_b");
+    errno = 0;
+    EXPECT_FALSE(files().writeStringToFile("x", root.str() + "data/loop_a"));
+    EXPECT_EQ(errno, ELOOP);
+    EXPECT_TRUE(fs::is_symlink(root.path() / "data" / "loop_a"));
 }
 
 TEST_F(FileUtilsTest, AtomicWriteKeepsTheFilesPermissions)

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "engine/io/file_utils.h"
 #include "engine/platform/gl_view.h"
@@ -11,11 +14,13 @@
 #include "engine/scene/scene.h"
 #include "engine/skeleton/skeleton_animation.h"
 #include "game/app/game.h"
+#include "game/app/game_over_analytics.h"
 #include "game/app/game_scene.h"
 #include "game/app/preload_screen.h"
 #include "game/app/space_director.h"
 #include "game/gameplay/gameplayb2d.h"
 #include "game/platform/native_helper.h"
+#include "game/screens/coins_ammount_sprite.h"
 #include "game/screens/game_over_layer.h"
 #include "game/screens/hud_layer.h"
 #include "game/screens/pause_layer.h"
@@ -214,4 +219,31 @@ TEST_F(GameApplicationTest, TheBackgroundOnlyStopsTheFrameLoopUntilAGameIsInPlay
     run(1.f);
     EXPECT_NE(main()->getPauseLayer(), nullptr) << "the game waits for the player to resume";
     EXPECT_TRUE(gameplay()->getState().is_paused);
+}
+
+// Counters read back from the settings file may stand anywhere an edit put them: at
+// int's end they stay there, at start, at game over and while gems fly in.
+TEST_F(GameApplicationTest, CountersReadFromTheSettingsStopAtTheirLimit)
+{
+    const auto settings = SPUserDefault::getInstance();
+    settings->setIntegerForKey("Ses", INT_MAX);
+    settings->setIntegerForKey("send_go_count", INT_MAX);
+    settings->setIntegerForKey("coins", INT_MAX - 3);
+    launch();
+    step(32);
+    ASSERT_NE(main(), nullptr);
+    EXPECT_EQ(Game::getSession(), INT_MAX);
+
+    GameOverAnalytics::log_game_over(42);
+    EXPECT_EQ(settings->getIntegerForKey("send_go_count", 0), INT_MAX);
+    EXPECT_EQ(events(), (std::vector<std::string>{"GAME_OVER/SCORE/0-100/0", "SCORE_BY_EXP/100+/0-100/0"}));
+
+    HudLayer* hud = main()->getHud();
+    main()->animate_coins_reward(10, hud);
+    EXPECT_EQ(Game::getCoins(), INT_MAX);
+    for (int frame = 0; frame < 90; ++frame) {
+        step();
+        EXPECT_GE(std::stoll(hud->getCoinsSprite()->getCoinsLabel()->getString()), INT_MAX - 3LL);
+    }
+    EXPECT_EQ(hud->getCoinsSprite()->getCoinsLabel()->getString(), std::to_string(INT_MAX));
 }

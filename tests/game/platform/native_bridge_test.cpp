@@ -75,6 +75,7 @@ TEST_F(NativeBridgeTest, EachOperationCallsItsHostMethodWithItsSignatureAndArgum
         {[] { PlatformManager::open_instagram_brenik(); }, "open_instagram_brenik ()V"},
         {[] { PlatformManager::open_twitter_brenik(); }, "open_twitter_brenik ()V"},
         {[] { PlatformManager::android_close_game(); }, "close_game ()V"},
+        {[] { PlatformManager::show_message("not saved"); }, "showToast (" + S + ")V \"not saved\""},
         {[] { PlatformManager::push_set(3, 9, "come back"); },
          "showLocalNotification (" + S + "II)V \"come back\" 9 3"},
         {[] { PlatformManager::push_cancelAll(); }, "cancelLocalNotification (I)V 0"},

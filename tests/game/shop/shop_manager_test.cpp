@@ -117,6 +117,7 @@ TEST_F(ShopManagerTest, SelectionIsStoredAndTheDelegateHearsEveryRequest)
     auto shop = ShopManager::getInstance();
     RecordingDelegate delegate;
     shop->setDelegate(&delegate);
+    shop->set_item_purchase(SHOP_ITEM_MOON);
     shop->set_item_selected(SHOP_ITEM_MOON);
     shop->set_item_selected(SHOP_ITEM_NONE);  // not a skin: nothing stored, still told
     EXPECT_EQ(delegate.heard, (std::vector<SHOP_ITEM>{SHOP_ITEM_MOON, SHOP_ITEM_NONE}));

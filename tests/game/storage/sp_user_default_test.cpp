@@ -2,15 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/io/file_utils.h"
 #include "engine/io/user_default.h"
 #include "game/storage/sp_encryption.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/text_file.h"
 
+namespace fs = std::filesystem;
 using engine::UserDefault;
 
 namespace {
@@ -173,4 +179,97 @@ TEST_F(SPUserDefaultTest, SettingsSurviveARestart)
     EXPECT_EQ(settings->getStringForKey("skin", ""), "ball_07");
     EXPECT_FLOAT_EQ(settings->getFloatForKey("volume", 0.f), 0.5f);
     EXPECT_EQ(SPUserDefault::getInstance(), settings);
+}
+
+namespace {
+
+// The settings file as it is on the disk.
+std::string settingsFileText(const prismo::test::TempDir& dir)
+{
+    return prismo::test::readText(dir.path() / UserDefault::fileName());
+}
+
+// Stores `values`, writes the file and changes one letter of `key`'s enciphered value in it,
+// as a hand (or a bad sector) would; returns the file's new bytes.
+std::string storeAndChangeOneLetter(const prismo::test::TempDir& dir,
+                                    const std::vector<std::pair<const char*, int>>& values, const char* key,
+                                    std::size_t letter, char replacement)
+{
+    auto settings = SPUserDefault::getInstance();
+    int value = 0;
+    for (const auto& [name, number] : values) {
+        settings->setIntegerForKey(name, number);
+        if (std::string(name) == key) value = number;
+    }
+    UserDefault::getInstance().flush();
+    UserDefault::destroyInstance();
+
+    std::string text = settingsFileText(dir);
+    const std::string letters = SPEncryption::encryptString(std::to_string(value));
+    const std::size_t at = text.find("\"" + letters + "\"");
+    EXPECT_NE(at, std::string::npos) << key;
+    EXPECT_NE(letters[letter], replacement) << key;
+    text[at + 1 + letter] = replacement;
+    std::ofstream(dir.path() / UserDefault::fileName(), std::ios::binary | std::ios::trunc) << text;
+    return text;
+}
+
+}  // namespace
+
+TEST_F(SPUserDefaultTest, ASettingChangedByOneLetterIsNamedAndTheFileKeptAsideBeforeItIsRewritten)
+{
+    struct Case {
+        const char* key;
+        std::size_t letter;
+        char replacement;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"coins", 0, 'L', "gems: a letter of the enciphered block, still in the encoding's range"},
+        {"score_0", 7, 'Z', "best: a letter outside the encoding's range"},
+        {"Ses", 15, 'B', "launch counter: the block's last letter"},
+        {"world_timer_left_app", 25, 'B', "a long value: a letter of its zero padding, past the cipher"},
+    };
+    const std::vector<std::pair<const char*, int>> values = {
+        {"coins", 5000}, {"score_0", 4321}, {"Ses", 12}, {"world_timer_left_app", 1700000000}};
+    const fs::path copy = dir.path() / (std::string(UserDefault::fileName()) + ".damaged");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(copy);
+        fs::remove(dir.path() / UserDefault::fileName());
+        const std::string damaged = storeAndChangeOneLetter(dir, values, c.key, c.letter, c.replacement);
+
+        prismo::test::LogCapture log;
+        auto settings = SPUserDefault::getInstance();
+        for (const auto& [name, number] : values)
+            EXPECT_EQ(settings->getIntegerForKey(name, 0), name == std::string(c.key) ? 0 : number) << name;
+        EXPECT_EQ(log.count("cannot be read back"), 1);
+        EXPECT_EQ(log.count("\"" + std::string(c.key) + "\""), 1);
+        EXPECT_EQ(log.count(copy.string()), 1);
+        // Read again, it is the default now: no second line, no second copy.
+        EXPECT_EQ(settings->getIntegerForKey(c.key, 0), 0);
+        EXPECT_EQ(log.lines().size(), 1u);
+        EXPECT_EQ(prismo::test::readText(copy), damaged);
+
+        UserDefault::getInstance().flush();
+        EXPECT_NE(settingsFileText(dir), damaged);
+        EXPECT_EQ(storedText(c.key), "0");
+        EXPECT_EQ(prismo::test::readText(copy), damaged);
+        UserDefault::destroyInstance();
+    }
+}
+
+TEST_F(SPUserDefaultTest, AChangedSettingWhoseCopyCannotBeKeptLeavesTheFileAsItIs)
+{
+    const std::string damaged = storeAndChangeOneLetter(dir, {{"coins", 5000}}, "coins", 3, 'A');
+    // A directory where the copy would go takes no file.
+    fs::create_directories(dir.path() / (std::string(UserDefault::fileName()) + ".damaged") / "in the way");
+
+    prismo::test::LogCapture log;
+    EXPECT_EQ(SPUserDefault::getInstance()->getIntegerForKey("coins", 0), 0);
+    EXPECT_EQ(log.count("\"coins\""), 1);
+    EXPECT_EQ(log.count("no copy of the file could be kept"), 1);
+    EXPECT_TRUE(engineStore().isKeptAsItIs());
+    engineStore().flush();
+    EXPECT_EQ(settingsFileText(dir), damaged);
 }

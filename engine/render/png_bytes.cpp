@@ -1,9 +1,11 @@
-#include "host/png_bytes.h"
+#include "engine/render/png_bytes.h"
 
 #include <SDL.h>
 #include <SDL_image.h>
 
 #include <cstring>
+
+namespace engine {
 
 namespace {
 
@@ -52,3 +54,5 @@ bool encodePng(const std::vector<std::uint8_t>& rgba, int width, int height, std
     if (!written) png.clear();
     return written;
 }
+
+}  // namespace engine
