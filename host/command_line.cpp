@@ -159,7 +159,8 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
     if (option->name == "--size") {
         const std::size_t x = v.find('x');
         int width = 0, height = 0;
-        if (x == std::string::npos || !parseNumber(v.substr(0, x), width) || !parseNumber(v.substr(x + 1), height))
+        if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
+            !parseNumber(v.substr(x + 1), height))
             return bad("is not WIDTHxHEIGHT in pixels, e.g. 540x960");
         if (!PlayableScreen::fits(width, height))
             return bad("is a size the game cannot lay out: " + PlayableScreen::limits() + ", e.g. 540x960");

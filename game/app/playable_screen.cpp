@@ -12,6 +12,6 @@ std::string PlayableScreen::limits()
 {
     const auto ratio = [](int w, int h) { return std::to_string(w) + ":" + std::to_string(h); };
     return std::to_string(kMinWidth) + "x" + std::to_string(kMinHeight) + " to " + std::to_string(kMaxSide) +
-           "x" + std::to_string(kMaxSide) + ", width:height from " + ratio(kNarrowestWidth, kNarrowestHeight) +
-           " to " + ratio(kWidestWidth, kWidestHeight);
+           "x" + std::to_string(kMaxSide) + ", width:height from " +
+           ratio(kNarrowestWidth, kNarrowestHeight) + " to " + ratio(kWidestWidth, kWidestHeight);
 }

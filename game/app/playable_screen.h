@@ -3,14 +3,14 @@
 #include <string>
 
 // The screen sizes, in pixels, that the game lays out. The field is built in the largest
-// 9:16 box of the screen, its balls a twenty-fifth of the box's width: the skin Box2D keeps
-// round every body is a fixed length, and below about 55 points across it is so much of a
-// ball that balls jam in the tube; 64 keeps a margin. The HUD's hint and its best score are sized by the screen's height and placed
-// by its width: narrower than 3:8, "DRAG TO MOVE" and a five-digit best run off the side,
-// and the labels' text, drawn for the width, grows without bound as the width shrinks.
-// A landscape window shows the field between bars, at 2:1 on 28 % of its width and less
-// the wider it gets. No side over 8192: no screen needs more, and a typo must not ask
-// for gigabytes.
+// 9:16 box of the screen, its balls a twenty-fifth of the box's width: the skin Box2D
+// keeps round every body is a fixed length, and below about 55 points across it is so
+// much of a ball that balls jam in the tube; 64 keeps a margin. The HUD's hint and its
+// best score are sized by the screen's height and placed by its width: narrower than 3:8,
+// "DRAG TO MOVE" and a five-digit best run off the side, and the labels' text, drawn for
+// the width, grows without bound as the width shrinks. A landscape window shows the field
+// between bars, at 2:1 on 28 % of its width and less the wider it gets. No side over
+// 8192: no screen needs more, and a typo must not ask for gigabytes.
 class PlayableScreen {
 public:
     static constexpr int kMinWidth = 64;

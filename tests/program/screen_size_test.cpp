@@ -31,12 +31,13 @@ TEST(ScreenSizeTest, SliversAreRefusedBeforeAnythingStartsAndTheLimitsPlay)
     for (const char* size : {"64x114", "300x800", "228x114"}) {
         SCOPED_TRACE(size);
         const fs::path report = work.path() / (std::string(size) + ".json");
-        const auto run = runProgram({PRISMO_PROGRAM, "--headless", "--fast", "--frames", "60", "--size", size,
-                                     "--data-dir", (work.path() / size).string(), "--report", report.string()});
+        const auto run =
+            runProgram({PRISMO_PROGRAM, "--headless", "--fast", "--frames", "60", "--size", size,
+                        "--data-dir", (work.path() / size).string(), "--report", report.string()});
         ASSERT_EQ(run.status, 0) << run.output;
         const auto facts = prismo::test::readReport(report);
-        const std::string shape = std::to_string(facts["width"].GetInt()) + "x" +
-                                  std::to_string(facts["height"].GetInt());
+        const std::string shape =
+            std::to_string(facts["width"].GetInt()) + "x" + std::to_string(facts["height"].GetInt());
         EXPECT_EQ(shape, size);
         EXPECT_EQ(run.output.find("texture"), std::string::npos) << run.output;
     }

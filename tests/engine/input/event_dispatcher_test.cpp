@@ -314,9 +314,10 @@ TEST_F(TouchTest, WhatAQueuedInputLetGoOfGoesBeforeTheNextInputWhileOlderObjects
     for (int i = 0; i < 3; ++i) dispatcher()->queueKey(KeyCode::KEY_BACK, true);
 
     dispatcher()->dispatchQueued();
-    EXPECT_EQ(lives, (Log{"press1:made", "press1:enter", "press1:exit", "press1:cleanup", "press1:released",
-                          "press2:made", "press2:enter", "press2:exit", "press2:cleanup", "press2:released",
-                          "press3:made", "press3:enter", "press3:exit", "press3:cleanup", "press3:released"}));
+    EXPECT_EQ(lives,
+              (Log{"press1:made", "press1:enter", "press1:exit", "press1:cleanup", "press1:released",
+                   "press2:made", "press2:enter", "press2:exit", "press2:cleanup", "press2:released",
+                   "press3:made", "press3:enter", "press3:exit", "press3:cleanup", "press3:released"}));
     lives.clear();
     // What was let go of before the input came waits for the frame's end, as before.
     AutoreleasePool::getInstance().clear();
