@@ -31,7 +31,7 @@ const std::vector<ManualOption>& ProgramManual::options()
 {
     static const std::vector<ManualOption> all = {
         {"--size", "WxH",
-         "window (or offscreen surface) size in pixels, 64x114 to 8192x8192, width:height from 3:8 to 2:1; "
+         "window (or offscreen surface) size in pixels, 80x143 to 8192x8192, width:height from 3:8 to 2:1; "
          "default 540x960"},
         {"--data-dir", "DIR",
          "the writable directory: settings, saved game, shop file, leaderboard, analytics, shares "

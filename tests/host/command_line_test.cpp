@@ -141,14 +141,14 @@ TEST(CommandLine, SizesTheGameCannotLayOutAreRefusedAndTheLimitsAccepted)
         {"3072x8192", true},
         {"300x801", false},
         // The widest, 2:1, and past it.
-        {"228x114", true},
+        {"286x143", true},
         {"8192x4096", true},
-        {"229x114", false},
+        {"287x143", false},
         {"8192x4095", false},
         // The smallest field, and a pixel less each way.
-        {"64x114", true},
-        {"63x114", false},
-        {"64x113", false},
+        {"80x143", true},
+        {"79x143", false},
+        {"80x142", false},
         // The largest.
         {"8192x8192", true},
         {"4096x8193", false},
@@ -159,7 +159,7 @@ TEST(CommandLine, SizesTheGameCannotLayOutAreRefusedAndTheLimitsAccepted)
         EXPECT_EQ(options.parse({"--size", c.size}), c.accepted) << options.getError();
         if (c.accepted) continue;
         EXPECT_NE(options.getError().find(std::string("--size: '") + c.size +
-                                          "' is a size the game cannot lay out: 64x114 to 8192x8192, "
+                                          "' is a size the game cannot lay out: 80x143 to 8192x8192, "
                                           "width:height from 3:8 to 2:1, e.g. 540x960"),
                   std::string::npos)
             << options.getError();

@@ -22,13 +22,13 @@ TEST(ScreenSizeTest, SliversAreRefusedBeforeAnythingStartsAndTheLimitsPlay)
                                      "--data-dir", (work.path() / "data").string()});
         EXPECT_EQ(run.status, 2) << run.output;
         EXPECT_EQ(run.output, std::string("prismo: --size: '") + size +
-                                  "' is a size the game cannot lay out: 64x114 to 8192x8192, width:height "
+                                  "' is a size the game cannot lay out: 80x143 to 8192x8192, width:height "
                                   "from 3:8 to 2:1, e.g. 540x960 (prismo --help lists the options)\n");
     }
     EXPECT_FALSE(fs::exists(work.path() / "data")) << "nothing was started";
 
     // The smallest, the narrowest and the widest run to the menu.
-    for (const char* size : {"64x114", "300x800", "228x114"}) {
+    for (const char* size : {"80x143", "300x800", "286x143"}) {
         SCOPED_TRACE(size);
         const fs::path report = work.path() / (std::string(size) + ".json");
         const auto run =
@@ -39,7 +39,8 @@ TEST(ScreenSizeTest, SliversAreRefusedBeforeAnythingStartsAndTheLimitsPlay)
         const std::string shape =
             std::to_string(facts["width"].GetInt()) + "x" + std::to_string(facts["height"].GetInt());
         EXPECT_EQ(shape, size);
-        EXPECT_EQ(run.output.find("texture"), std::string::npos) << run.output;
+        // Every body of the field is built, and no text is too big.
+        EXPECT_EQ(run.output, "");
     }
 }
 
