@@ -194,7 +194,8 @@ TextPicture layOutText(const std::string& text, const std::string& fontFile, flo
 {
     TextPicture picture;
     const float pixels = fontSize * pixelScale;
-    picture.pixelSize = pixels >= 1.f ? static_cast<int>(std::lround(pixels)) : 1;
+    // The callers keep it within a texture's side; an endless or no number is the smallest.
+    picture.pixelSize = pixels >= 1.f && pixels <= 65536.f ? static_cast<int>(std::lround(pixels)) : 1;
     picture.font =
         fontFile.empty() && text.empty() ? nullptr : FontCache::get().font(fontFile, picture.pixelSize);
     const int boxWidth = static_cast<int>(std::ceil(box.width * pixelScale));
@@ -320,7 +321,7 @@ void Label::updateTexture()
     const float scale = Director::getInstance()->getContentScaleFactor();
     const int most =
         std::min(kMaxTextureSide, Director::getInstance()->getRenderer()->getBackend().getMaxTextureSize());
-    // An endless box is no box.
+    // An endless length is none: no box, or the smallest font.
     const auto side = [](float points) { return std::isfinite(points) && points > 0.f ? points : 0.f; };
     const Size box(side(dimensions_.width), side(dimensions_.height));
 
@@ -328,7 +329,7 @@ void Label::updateTexture()
     // texture may be: then it is drawn smaller and shown at its size, blurred rather than
     // lost; text that does not fit even at the smallest font size is cut.
     float pixelScale = scale;
-    for (const float length : {fontSize_, box.width, box.height})
+    for (const float length : {side(fontSize_), box.width, box.height})
         if (length > 0.f && length * pixelScale > static_cast<float>(most))
             pixelScale = static_cast<float>(most) / length;
     TextPicture picture = layOutText(text_, fontFile_, fontSize_, pixelScale, box);
