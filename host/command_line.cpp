@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <limits>
 
+#include "game/app/playable_screen.h"
 #include "host/help_page.h"
 #include "host/printable_text.h"
 #include "host/program_manual.h"
 
 namespace {
-
-// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
-constexpr int kMaxSide = 8192;
 
 template <typename Number>
 bool parseNumber(const std::string& text, Number& out)
@@ -181,10 +179,10 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
         const std::size_t x = v.find('x');
         int width = 0, height = 0;
         if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
-            !parseNumber(v.substr(x + 1), height) || width < 1 || height < 1 || width > kMaxSide ||
-            height > kMaxSide)
-            return bad("is not WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) +
-                       " each), e.g. 540x960");
+            !parseNumber(v.substr(x + 1), height))
+            return bad("is not WIDTHxHEIGHT in pixels, e.g. 540x960");
+        if (!PlayableScreen::fits(width, height))
+            return bad("is a size the game cannot lay out: " + PlayableScreen::limits() + ", e.g. 540x960");
         width_ = width;
         height_ = height;
     } else if (option->name == "--frames") {

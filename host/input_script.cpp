@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
@@ -165,6 +166,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
     std::string raw;
     int lineNumber = 0;
     bool pointerDown = false;
+    // The frame of the latest events and how many it holds so far.
+    std::pair<std::uint64_t, std::size_t> framesEvents{0, 0};
     while (std::getline(lines, raw)) {
         ++lineNumber;
         const std::string line = trimmed(raw.substr(0, raw.find('#')));
@@ -181,6 +184,14 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
             return fail(sourceName, lineNumber,
                         "frame " + std::to_string(event.frame) + " comes after frame " +
                             std::to_string(events_.back().frame) + "; lines go in frame order");
+        if (event.frame == framesEvents.first) {
+            if (++framesEvents.second > kMaxEventsPerFrame)
+                return fail(sourceName, lineNumber,
+                            "frame " + std::to_string(event.frame) + " has more than " +
+                                std::to_string(kMaxEventsPerFrame) + " events; spread them over frames");
+        } else {
+            framesEvents = {event.frame, 1};
+        }
         const Word* word = nullptr;
         for (const Word& candidate : kWords)
             if (name == candidate.name) word = &candidate;

@@ -71,6 +71,18 @@ TEST_F(TextureCacheTest, MissingFileLogsOneLineAndGivesNoTexture)
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+TEST_F(TextureCacheTest, APictureWiderThanTheRendererTakesGivesNoTextureAndOneLine)
+{
+    backend().setMaxTextureSize(63);
+    prismo::test::LogCapture log;
+    EXPECT_EQ(TextureCache::getInstance().addImage("ball.png"), nullptr);
+    EXPECT_EQ(log.count("no 64x32 texture: its sides may be at most 63"), 1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(backend().getLiveTextureCount(), 0u);
+    backend().setMaxTextureSize(64);
+    EXPECT_NE(TextureCache::getInstance().addImage("ball.png"), nullptr);
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesGoAndTheirBackendTexturesWithThem)
 {
     engine::RefPtr<engine::Texture2D> held = TextureCache::getInstance().addImage("ball.png");
