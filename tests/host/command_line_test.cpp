@@ -74,6 +74,15 @@ TEST(CommandLine, DefaultDataDirectoryFollowsXdgThenHome)
         ScopedEnvironment home("HOME", "/home/player/");
         EXPECT_EQ(CommandLine::defaultDataDirectory(), "/home/player/.local/share/prismo/");
         EXPECT_EQ(CommandLine().getDataDirectory(), "/home/player/.local/share/prismo/");
+        EXPECT_EQ(CommandLine::defaultDataDirectoryName(), "~/.local/share/prismo");
+    }
+    {
+        // The help page names the directory the environment gave, with no byte of it raw.
+        ScopedEnvironment xdg("XDG_DATA_HOME", "/srv/\x1b[2Jdata");
+        EXPECT_EQ(CommandLine::defaultDataDirectoryName(), "$XDG_DATA_HOME/prismo");
+        const std::string help = CommandLine().help();
+        EXPECT_NE(help.find("/srv/\\x1b[2Jdata/prismo/"), std::string::npos) << help;
+        EXPECT_EQ(help.find('\x1b'), std::string::npos) << help;
     }
 }
 
