@@ -113,8 +113,8 @@ bool InputScript::fail(const std::string& sourceName, int line, const std::strin
 {
     // The line's own bytes are quoted in the message: a stray escape sequence in a
     // script must not reach the terminal as one.
-    error_ =
-        "prismo: " + printableText(sourceName) + ":" + std::to_string(line) + ": " + printableText(message);
+    error_ = "prismo: " + printableText(shortenedText(sourceName)) + ":" + std::to_string(line) + ": " +
+             printableText(message);
     events_.clear();
     return false;
 }
@@ -179,7 +179,7 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
         ScriptEvent event;
         event.line = lineNumber;
         if (!parseFrame(frameText, event.frame) || event.frame == 0)
-            return fail(sourceName, lineNumber, "'" + frameText + "' is not a frame number (1 or more)");
+            return fail(sourceName, lineNumber, "'" + shortenedText(frameText) + "' is not a frame number (1 or more)");
         if (!events_.empty() && event.frame < events_.back().frame)
             return fail(sourceName, lineNumber,
                         "frame " + std::to_string(event.frame) + " comes after frame " +
@@ -198,7 +198,7 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
         if (!word)
             return fail(
                 sourceName, lineNumber,
-                name.empty() ? "an event is missing after the frame number" : "unknown event '" + name + "'");
+                name.empty() ? "an event is missing after the frame number" : "unknown event '" + shortenedText(name) + "'");
         event.kind = word->kind;
 
         std::vector<std::string> arguments;

@@ -123,6 +123,19 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
     }
 }
 
+TEST(InputScript, AHugeWordOnABadLineIsShortenedInTheMessage)
+{
+    const std::string hugeFrame(1 << 20, '9');
+    const std::string hugeName(1 << 20, 'z');
+    for (const std::string& line : {hugeFrame + "x key back", "20 " + hugeName}) {
+        InputScript script;
+        EXPECT_FALSE(script.parse(line + "\n", "moves.txt"));
+        EXPECT_LT(script.getError().size(), 300u);
+        EXPECT_NE(script.getError().find("..."), std::string::npos) << script.getError();
+        EXPECT_EQ(script.getError().rfind("prismo: moves.txt:1: ", 0), 0u);
+    }
+}
+
 TEST(InputScript, AFrameHoldsAtMostAThousandEventsAndTheOneOverIsNamed)
 {
     const auto presses = [](std::uint64_t frame, std::size_t count) {
