@@ -47,6 +47,7 @@ public:
     void scissor(const engine::ScissorCommand& command) override { inner_->scissor(command); }
     void stencil(const engine::StencilCommand& command) override { inner_->stencil(command); }
     void renderTarget(const engine::RenderTargetCommand& command) override { inner_->renderTarget(command); }
+    int getMaxTextureSize() const override { return inner_->getMaxTextureSize(); }
     engine::TextureId createTexture(int width, int height, const std::uint8_t* pixels) override
     {
         return inner_->createTexture(width, height, pixels);

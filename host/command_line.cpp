@@ -9,14 +9,12 @@
 #include <filesystem>
 #include <limits>
 
+#include "game/app/playable_screen.h"
 #include "host/help_page.h"
 #include "host/printable_text.h"
 #include "host/program_manual.h"
 
 namespace {
-
-// Large enough for any screen, small enough that a typo cannot ask for gigabytes.
-constexpr int kMaxSide = 8192;
 
 template <typename Number>
 bool parseNumber(const std::string& text, Number& out)
@@ -58,16 +56,31 @@ std::string homeDirectory()
     return {};
 }
 
+struct DataHome {
+    std::string path;  // ending in '/'
+    std::string name;  // as a person would write it in a message
+};
+
+DataHome defaultDataHome()
+{
+    // Relative values of XDG_DATA_HOME are to be ignored, as for every XDG variable.
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
+        return {withSlash(xdg) + "prismo/", "$XDG_DATA_HOME/prismo"};
+    const std::string home = homeDirectory();
+    if (!home.empty()) return {withSlash(home) + ".local/share/prismo/", "~/.local/share/prismo"};
+    return {"prismo-data/", "prismo-data"};
+}
+
 }  // namespace
 
 std::string CommandLine::defaultDataDirectory()
 {
-    // Relative values of XDG_DATA_HOME are to be ignored, as for every XDG variable.
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && xdg[0] == '/')
-        return withSlash(xdg) + "prismo/";
-    const std::string home = homeDirectory();
-    if (!home.empty()) return withSlash(home) + ".local/share/prismo/";
-    return "prismo-data/";
+    return defaultDataHome().path;
+}
+
+std::string CommandLine::defaultDataDirectoryName()
+{
+    return defaultDataHome().name;
 }
 
 std::string CommandLine::defaultResourceDirectory()
@@ -91,7 +104,8 @@ std::string CommandLine::version()
 
 std::string CommandLine::help() const
 {
-    return HelpPage::text(dataDirectory_, resourceDirectory_);
+    // The directories may come from the environment: no byte of them drives the terminal.
+    return HelpPage::text(printableText(dataDirectory_), printableText(resourceDirectory_));
 }
 
 bool CommandLine::fail(const std::string& message)
@@ -105,7 +119,8 @@ bool CommandLine::parse(const std::vector<std::string>& arguments)
     error_.clear();
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
-        if (argument.empty() || argument[0] != '-') return fail("unexpected argument '" + argument + "'");
+        if (argument.empty() || argument[0] != '-')
+            return fail("unexpected argument '" + shortenedText(argument) + "'");
         // Both "--frames 60" and "--frames=60".
         std::string name = argument;
         std::optional<std::string> inlineValue;
@@ -130,7 +145,7 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
 {
     // The manual names every option; what each one sets is here.
     const ManualOption* option = ProgramManual::findOption(name);
-    if (!option) return fail("unknown option " + name);
+    if (!option) return fail("unknown option " + shortenedText(name));
     struct Flag {
         const char* name;
         bool CommandLine::*member;
@@ -156,16 +171,18 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
     if (!value) return fail(name + " needs a value: " + name + " " + option->value);
     usedValue = true;
     const std::string& v = *value;
-    const auto bad = [&](const std::string& why) { return fail(name + ": '" + v + "' " + why); };
+    const auto bad = [&](const std::string& why) {
+        return fail(name + ": '" + shortenedText(v) + "' " + why);
+    };
 
     if (option->name == "--size") {
         const std::size_t x = v.find('x');
         int width = 0, height = 0;
         if (x == std::string::npos || !parseNumber(v.substr(0, x), width) ||
-            !parseNumber(v.substr(x + 1), height) || width < 1 || height < 1 || width > kMaxSide ||
-            height > kMaxSide)
-            return bad("is not WIDTHxHEIGHT in pixels (1 to " + std::to_string(kMaxSide) +
-                       " each), e.g. 540x960");
+            !parseNumber(v.substr(x + 1), height))
+            return bad("is not WIDTHxHEIGHT in pixels, e.g. 540x960");
+        if (!PlayableScreen::fits(width, height))
+            return bad("is a size the game cannot lay out: " + PlayableScreen::limits() + ", e.g. 540x960");
         width_ = width;
         height_ = height;
     } else if (option->name == "--frames") {
@@ -197,9 +214,10 @@ bool CommandLine::applyOption(const std::string& name, const std::string* value,
     } else {
         if (v.empty()) return fail(name + " needs a non-empty " + option->value);
         if (const std::string why = unusablePath(v); !why.empty()) return bad(why);
-        if (option->name == "--data-dir")
+        if (option->name == "--data-dir") {
             dataDirectory_ = withSlash(v);
-        else if (option->name == "--resources")
+            dataDirectoryGiven_ = true;
+        } else if (option->name == "--resources")
             resourceDirectory_ = withSlash(v);
         else if (option->name == "--script")
             scriptFile_ = v;

@@ -30,6 +30,8 @@ public:
     int getHeight() const { return height_; }
     // The writable directory, ending in '/'.
     const std::string& getDataDirectory() const { return dataDirectory_; }
+    // --data-dir named it; otherwise it is the default below.
+    bool isDataDirectoryGiven() const { return dataDirectoryGiven_; }
     const std::string& getResourceDirectory() const { return resourceDirectory_; }
     bool isHeadless() const { return headless_; }
     // Frames to run before stopping; none runs until the window closes.
@@ -53,6 +55,9 @@ public:
     // The writable directory used without --data-dir: $XDG_DATA_HOME/prismo/, or
     // ~/.local/share/prismo/ when that is unset (or not absolute).
     static std::string defaultDataDirectory();
+    // Where that default comes from, as a person would write it: "$XDG_DATA_HOME/prismo",
+    // "~/.local/share/prismo", or the relative "prismo-data" when there is no home.
+    static std::string defaultDataDirectoryName();
     // The resources the build made (or installed) for this program.
     static std::string defaultResourceDirectory();
     // "prismo <version>" and a newline, as --version prints it.
@@ -68,6 +73,7 @@ private:
     int width_ = 540;
     int height_ = 960;
     std::string dataDirectory_ = defaultDataDirectory();
+    bool dataDirectoryGiven_ = false;
     std::string resourceDirectory_ = defaultResourceDirectory();
     bool headless_ = false;
     std::optional<std::uint64_t> frames_;

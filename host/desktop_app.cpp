@@ -55,6 +55,27 @@ void printError(const std::string& line)
     std::fprintf(stderr, "%s\n", line.c_str());
 }
 
+// For the length of a run the engine's log reaches the terminal escaped: its lines
+// name files in the data directory and quote what they held, and neither may drive it.
+class PrintableLog {
+public:
+    PrintableLog()
+    {
+        previous_ = engine::setLogHandler([this](const std::string& line) {
+            if (previous_)
+                previous_(printableText(line));
+            else
+                printError(printableText(line));
+        });
+    }
+    ~PrintableLog() { engine::setLogHandler(std::move(previous_)); }
+    PrintableLog(const PrintableLog&) = delete;
+    PrintableLog& operator=(const PrintableLog&) = delete;
+
+private:
+    engine::LogHandler previous_;
+};
+
 std::string absoluteDirectory(const std::string& directory)
 {
     std::error_code error;
@@ -71,6 +92,7 @@ struct DesktopApp::Platform {
     InputScript script;
     bool hasScript = false;
     ScriptRecorder recorder;
+    bool recordingFailed = false;
     Clock::time_point nextFrame;
 };
 
@@ -101,6 +123,7 @@ DesktopApp::~DesktopApp() = default;
 
 int DesktopApp::run()
 {
+    const PrintableLog printableLog;
     int status = 0;
     failed_ = false;
     engine::SaveOutcomes::reset();
@@ -142,28 +165,38 @@ bool DesktopApp::setUp(int& status)
     // Absolute, so that what the game writes does not depend on the working directory.
     const std::string dataDirectory = absoluteDirectory(options_.getDataDirectory());
     const std::string resourceDirectory = absoluteDirectory(options_.getResourceDirectory());
-    engine::FileUtils& files = engine::FileUtils::getInstance();
-    files.setWritablePath(dataDirectory);
-    std::error_code notThere;
+    // Made here rather than left to the file utilities, so that a failure is one line
+    // that says where the directory came from.
+    std::error_code notMade, notThere;
+    std::filesystem::create_directories(dataDirectory, notMade);
     if (!std::filesystem::is_directory(dataDirectory, notThere)) {
-        printError("prismo: --data-dir: cannot create the directory '" + options_.getDataDirectory() + "'" +
-                   (notThere ? ": " + notThere.message() : std::string()));
+        const std::error_code& reason = notMade ? notMade : notThere;
+        const std::string why = reason ? reason.message() : "it is not a directory";
+        if (options_.isDataDirectoryGiven())
+            printError("prismo: --data-dir: cannot create the directory " +
+                       quotedPath(options_.getDataDirectory()) + ": " + why);
+        else
+            printError("prismo: cannot create the data directory " + CommandLine::defaultDataDirectoryName() +
+                       " (" + quotedPath(dataDirectory) + "): " + why);
         status = CommandLine::kUsageError;
         return false;
     }
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    files.setWritablePath(dataDirectory);
     // Without its pictures, fonts and sounds the game would only show a black window.
     std::error_code noResources;
     if (!std::filesystem::is_directory(resourceDirectory, noResources)) {
-        printError("prismo: no resources at " + resourceDirectory + " (--resources names them)");
+        printError("prismo: no resources at " + shownText(resourceDirectory) + " (--resources names them)");
         status = 1;
         return false;
     }
     files.setResourceRoot(resourceDirectory);
     // An atlas index that lies about its pictures would draw the wrong ones, or none: a
     // damaged tree is refused before anything is drawn from it.
-    std::string damagedAtlas;
-    if (!engine::TextureCache::getInstance().readAtlasIndexes(damagedAtlas)) {
-        printError("prismo: " + printableText(damagedAtlas));
+    std::string damagedIndex, damage;
+    if (!engine::TextureCache::getInstance().readAtlasIndexes(damagedIndex, damage)) {
+        printError("prismo: the atlas index " + shownText(damagedIndex) +
+                   " is damaged: " + printableText(damage));
         status = 1;
         return false;
     }
@@ -308,6 +341,7 @@ void DesktopApp::loop()
             platform_->script.takeScreenshots(frame,
                                               [this](const std::string& path) { takeScreenshot(path); });
 
+        reportRecordingFailure();
         if (input_.isQuitRequested() || (limit && frame >= *limit)) break;
         pace();
     }
@@ -334,6 +368,18 @@ void DesktopApp::finish()
     // Ending lets every scene exit and clean up, as it would on a phone.
     director->end();
     director->mainLoop(Director::kFixedStep);
+    input_.setRecorder(nullptr);
+    platform_->recorder.close();
+    reportRecordingFailure();
+}
+
+void DesktopApp::reportRecordingFailure()
+{
+    // The game plays on: only the recording stopped, at its last whole line.
+    if (platform_->recordingFailed || platform_->recorder.getError().empty()) return;
+    printError(platform_->recorder.getError());
+    platform_->recordingFailed = true;
+    failed_ = true;
 }
 
 void DesktopApp::takeScreenshot(const std::string& path)
@@ -341,12 +387,14 @@ void DesktopApp::takeScreenshot(const std::string& path)
     std::vector<std::uint8_t> rgba;
     int width = 0, height = 0;
     if (!platform_->view) {
-        printError("prismo: cannot take the screenshot " + path + ": the null renderer keeps no pixels");
+        printError("prismo: cannot take the screenshot " + quotedPath(path) +
+                   ": the null renderer keeps no pixels");
         failed_ = true;
         return;
     }
     if (!platform_->view->readPixels(rgba, width, height)) {
-        printError("prismo: cannot take the screenshot " + path + ": the frame could not be read");
+        printError("prismo: cannot take the screenshot " + quotedPath(path) +
+                   ": the frame could not be read");
         failed_ = true;
         return;
     }
@@ -354,13 +402,14 @@ void DesktopApp::takeScreenshot(const std::string& path)
     for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
     std::string png, why;
     if (!engine::encodePng(rgba, width, height, png)) {
-        printError("prismo: cannot take the screenshot " + path + ": the picture could not be encoded");
+        printError("prismo: cannot take the screenshot " + quotedPath(path) +
+                   ": the picture could not be encoded");
         failed_ = true;
         return;
     }
     // A path on the command line or in a script means the working directory, as in a shell.
     if (!writeOutputFile(path, png, why)) {
-        printError("prismo: cannot write the screenshot " + path + ": " + why);
+        printError("prismo: cannot write the screenshot " + quotedPath(path) + ": " + why);
         failed_ = true;
     }
 }
@@ -380,7 +429,7 @@ void DesktopApp::writeReport()
         reportFields_(report_);
     std::string why;
     if (!writeOutputFile(options_.getReportFile(), report_.toJson(), why)) {
-        printError("prismo: cannot write the report " + options_.getReportFile() + ": " + why);
+        printError("prismo: cannot write the report " + quotedPath(options_.getReportFile()) + ": " + why);
         failed_ = true;
     }
 }
@@ -389,6 +438,6 @@ bool DesktopApp::reportFailedSaves()
 {
     const std::vector<engine::SaveOutcomes::Failure> failures = engine::SaveOutcomes::failures();
     for (const auto& failure : failures)
-        printError("prismo: the last save of " + failure.path + " failed: " + failure.reason);
+        printError("prismo: the last save of " + shownText(failure.path) + " failed: " + failure.reason);
     return !failures.empty();
 }

@@ -80,6 +80,8 @@ private:
     void finish();
     void takeScreenshot(const std::string& path);
     void writeReport();
+    // Says once that the recording stopped, when it did.
+    void reportRecordingFailure();
     // Names every file whose last save failed; true when there is one.
     bool reportFailedSaves();
     void pace();

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstring>
 #include <sstream>
+#include <utility>
 
 #include "engine/platform/gl_view.h"
 #include "engine/scene/director.h"
@@ -112,8 +113,8 @@ bool InputScript::fail(const std::string& sourceName, int line, const std::strin
 {
     // The line's own bytes are quoted in the message: a stray escape sequence in a
     // script must not reach the terminal as one.
-    error_ =
-        "prismo: " + printableText(sourceName) + ":" + std::to_string(line) + ": " + printableText(message);
+    error_ = "prismo: " + printableText(shortenedText(sourceName)) + ":" + std::to_string(line) + ": " +
+             printableText(message);
     events_.clear();
     return false;
 }
@@ -165,6 +166,8 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
     std::string raw;
     int lineNumber = 0;
     bool pointerDown = false;
+    // The frame of the latest events and how many it holds so far.
+    std::pair<std::uint64_t, std::size_t> framesEvents{0, 0};
     while (std::getline(lines, raw)) {
         ++lineNumber;
         const std::string line = trimmed(raw.substr(0, raw.find('#')));
@@ -176,18 +179,26 @@ bool InputScript::parse(const std::string& text, const std::string& sourceName)
         ScriptEvent event;
         event.line = lineNumber;
         if (!parseFrame(frameText, event.frame) || event.frame == 0)
-            return fail(sourceName, lineNumber, "'" + frameText + "' is not a frame number (1 or more)");
+            return fail(sourceName, lineNumber, "'" + shortenedText(frameText) + "' is not a frame number (1 or more)");
         if (!events_.empty() && event.frame < events_.back().frame)
             return fail(sourceName, lineNumber,
                         "frame " + std::to_string(event.frame) + " comes after frame " +
                             std::to_string(events_.back().frame) + "; lines go in frame order");
+        if (event.frame == framesEvents.first) {
+            if (++framesEvents.second > kMaxEventsPerFrame)
+                return fail(sourceName, lineNumber,
+                            "frame " + std::to_string(event.frame) + " has more than " +
+                                std::to_string(kMaxEventsPerFrame) + " events; spread them over frames");
+        } else {
+            framesEvents = {event.frame, 1};
+        }
         const Word* word = nullptr;
         for (const Word& candidate : kWords)
             if (name == candidate.name) word = &candidate;
         if (!word)
             return fail(
                 sourceName, lineNumber,
-                name.empty() ? "an event is missing after the frame number" : "unknown event '" + name + "'");
+                name.empty() ? "an event is missing after the frame number" : "unknown event '" + shortenedText(name) + "'");
         event.kind = word->kind;
 
         std::vector<std::string> arguments;

@@ -70,6 +70,9 @@ public:
     bool load(const std::string& path);
     // Hours of input at 60 frames a second, and far less than memory.
     static constexpr std::size_t kMaxScriptBytes = 16u << 20;
+    // Events one frame may hold: sixty times what a fast mouse and a pad give in a frame
+    // together, while a frame of them still runs in a blink.
+    static constexpr std::size_t kMaxEventsPerFrame = 1000;
     const std::string& getError() const { return error_; }
     const std::vector<ScriptEvent>& getEvents() const { return events_; }
 

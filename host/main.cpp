@@ -1,3 +1,4 @@
+#include <csignal>
 #include <string>
 #include <vector>
 
@@ -5,5 +6,8 @@
 
 int main(int argc, char** argv)
 {
+    // A recording or report sent into a pipe whose reader went away is a failed write,
+    // said and survived, not a reason to die with the game unsaved.
+    std::signal(SIGPIPE, SIG_IGN);
     return DesktopProgram::run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -30,7 +30,9 @@ const std::vector<std::string>& ProgramManual::description()
 const std::vector<ManualOption>& ProgramManual::options()
 {
     static const std::vector<ManualOption> all = {
-        {"--size", "WxH", "window (or offscreen surface) size in pixels, portrait; default 540x960"},
+        {"--size", "WxH",
+         "window (or offscreen surface) size in pixels, 80x143 to 8192x8192, width:height from 3:8 to 2:1; "
+         "default 540x960"},
         {"--data-dir", "DIR",
          "the writable directory: settings, saved game, shop file, leaderboard, analytics, shares "
          "(see FILES); default $XDG_DATA_HOME/prismo/"},

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "host/control_names.h"
+#include "host/printable_text.h"
 
 namespace {
 
@@ -19,18 +20,25 @@ std::string exact(float value)
 bool ScriptRecorder::open(const std::string& path, std::uint32_t seed, const engine::Size& frameSize,
                           FrameSource frame)
 {
-    out_.open(path, std::ios::out | std::ios::trunc | std::ios::binary);
-    if (!out_) {
-        error_ = "prismo: --record: cannot write '" + path + "'";
+    path_ = path;
+    error_.clear();
+    std::string why;
+    if (!out_.open(path, why)) {
+        fail(why);
         return false;
     }
     frame_ = std::move(frame);
-    out_ << "# recorded by prismo; replay with: prismo --seed " << seed << " --size "
-         << static_cast<int>(frameSize.width) << "x" << static_cast<int>(frameSize.height)
-         << " --script FILE\n"
-         << "# seed " << seed << "\n";
-    out_.flush();
-    return static_cast<bool>(out_);
+    const std::string size = std::to_string(static_cast<int>(frameSize.width)) + "x" +
+                             std::to_string(static_cast<int>(frameSize.height));
+    return write("# recorded by prismo; replay with: prismo --seed " + std::to_string(seed) + " --size " +
+                 size + " --script FILE\n# seed " + std::to_string(seed) + "\n");
+}
+
+bool ScriptRecorder::close()
+{
+    std::string why;
+    if (!out_.close(why)) fail(why);
+    return error_.empty();
 }
 
 void ScriptRecorder::key(engine::KeyCode code, bool pressed)
@@ -68,10 +76,23 @@ void ScriptRecorder::point(const char* what, const engine::Vec2& fraction)
 
 void ScriptRecorder::line(const std::string& event)
 {
-    if (!out_.is_open()) return;
-    // Flushed at once: a recording is most wanted from a run that ends badly.
+    if (!out_.isOpen()) return;
+    // Written at once, unbuffered: a recording is most wanted from a run that ends badly.
     // Scripts count frames from 1; what comes before the first frame reaches it.
     const std::uint64_t frame = frame_ ? frame_() : 1;
-    out_ << (frame ? frame : 1) << " " << event << "\n";
-    out_.flush();
+    write(std::to_string(frame ? frame : 1) + " " + event + "\n");
+}
+
+bool ScriptRecorder::write(const std::string& text)
+{
+    std::string why;
+    if (out_.write(text, why)) return true;
+    fail(why);
+    out_.close(why);
+    return false;
+}
+
+void ScriptRecorder::fail(const std::string& why)
+{
+    if (error_.empty()) error_ = "prismo: cannot write the recording " + quotedPath(path_) + ": " + why;
 }

@@ -24,6 +24,14 @@ void AutoreleasePool::clear()
     for (Ref* object : draining) object->release();
 }
 
+void AutoreleasePool::releaseSince(std::size_t mark)
+{
+    if (mark >= objects_.size()) return;
+    std::vector<Ref*> releasing(objects_.begin() + static_cast<std::ptrdiff_t>(mark), objects_.end());
+    objects_.resize(mark);
+    for (Ref* object : releasing) object->release();
+}
+
 bool AutoreleasePool::contains(const Ref* object) const
 {
     return std::find(objects_.begin(), objects_.end(), object) != objects_.end();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 namespace engine {
@@ -16,6 +17,9 @@ public:
     // Releases every pooled object once. Objects autoreleased while draining
     // wait for the next drain.
     void clear();
+    // Releases, once, the objects pooled since the pool held `mark` of them: what one
+    // piece of work (an input) let go of, while older objects wait for the frame's end.
+    void releaseSince(std::size_t mark);
     bool contains(const Ref* object) const;
     std::size_t size() const { return objects_.size(); }
 

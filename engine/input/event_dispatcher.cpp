@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/input/event_listener_custom.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch.h"
@@ -425,12 +426,18 @@ void EventDispatcher::dispatchQueued()
 {
     std::vector<QueuedInput> queue;
     queue.swap(queue_);
+    AutoreleasePool& pool = AutoreleasePool::getInstance();
     for (const QueuedInput& input : queue) {
+        // Each input is a turn of its own, as a phone's event loop gives it: a screen it
+        // opened and closed goes now, not at the frame's end, so a burst of presses on one
+        // frame holds one screen at a time.
+        const std::size_t mark = pool.size();
         if (input.isTouch) {
             dispatchTouch(input.phase, input.id, input.location);
         } else {
             dispatchKey(input.key, input.pressed);
         }
+        pool.releaseSince(mark);
     }
 }
 

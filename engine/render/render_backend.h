@@ -52,6 +52,10 @@ public:
     virtual void stencil(const StencilCommand& command) = 0;
     virtual void renderTarget(const RenderTargetCommand& command) = 0;
 
+    // The longest side a texture or render target may have (GL_MAX_TEXTURE_SIZE for GLES2).
+    // Asked for a larger one, createTexture and createRenderTarget make none and log a line.
+    virtual int getMaxTextureSize() const = 0;
+
     // Textures are RGBA, 8 bits a channel, rows from the top. `pixels` may be null
     // for a texture whose content comes later (a render target's).
     virtual TextureId createTexture(int width, int height, const std::uint8_t* pixels) = 0;
@@ -77,6 +81,11 @@ public:
     // Compiles a program from GLSL ES sources; 0 (and one log line) when it fails.
     virtual ProgramId createProgram(const std::string& vertexSource, const std::string& fragmentSource) = 0;
     virtual void deleteProgram(ProgramId program) = 0;
+
+protected:
+    // True for a size within getMaxTextureSize(); false, and one log line naming the size,
+    // for one beyond it (and for an empty one, silently).
+    bool canMakeTexture(int width, int height) const;
 };
 
 }  // namespace engine

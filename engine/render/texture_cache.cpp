@@ -112,7 +112,7 @@ TextureCache::Atlas* TextureCache::indexIn(const std::string& directory, bool lo
     return (atlases_[directory] = std::move(atlas)).get();
 }
 
-bool TextureCache::readAtlasIndexes(std::string& error)
+bool TextureCache::readAtlasIndexes(std::string& path, std::string& damage)
 {
     const std::string& root = FileUtils::getInstance().getResourceRoot();
     if (root.empty()) return true;
@@ -130,8 +130,8 @@ bool TextureCache::readAtlasIndexes(std::string& error)
     for (const std::string& directory : directories) {
         const Atlas* atlas = indexIn(directory, false);
         if (atlas && !atlas->damage.empty()) {
-            error = "the atlas index " + directory + TextureAtlasIndex::kFileName +
-                    " is damaged: " + atlas->damage;
+            path = directory + TextureAtlasIndex::kFileName;
+            damage = atlas->damage;
             return false;
         }
     }

@@ -42,10 +42,10 @@ public:
     void setAtlasesEnabled(bool enabled);
     bool isAtlasesEnabled() const { return atlasesEnabled_; }
     // Reads the atlas index of the resource root and of each folder directly in it (where
-    // the build puts them) before any picture is asked for. False, with the index's path
-    // and what is wrong with it in `error`, for the first one that is damaged: a tree
+    // the build puts them) before any picture is asked for. False, with the index's `path`
+    // and what is wrong with it in `damage`, for the first one that is damaged: a tree
     // whose index lies about its pictures would draw the wrong ones, or none.
-    bool readAtlasIndexes(std::string& error);
+    bool readAtlasIndexes(std::string& path, std::string& damage);
     // The name under which the packer puts that frame.
     static constexpr const char* kWhiteFrameName = "__white.png";
 

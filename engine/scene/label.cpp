@@ -13,6 +13,8 @@
 #include "engine/base/log.h"
 #include "engine/io/file_utils.h"
 #include "engine/render/image.h"
+#include "engine/render/render_backend.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture2d.h"
 #include "engine/scene/director.h"
 #include "engine/scene/sprite.h"
@@ -139,6 +141,20 @@ std::vector<std::string> layoutLines(TTF_Font* font, const std::string& text, in
     return lines;
 }
 
+// The longest start of `line` that is at most `width` pixels wide, cut between characters.
+std::string fittingStart(TTF_Font* font, const std::string& line, int width)
+{
+    int extent = 0, characters = 0;
+    if (FontCache::get().library().MeasureUTF8(font, line.c_str(), width, &extent, &characters) != 0)
+        return {};
+    std::size_t end = 0;
+    for (int counted = 0; end < line.size() && counted < characters; ++counted) {
+        ++end;
+        while (end < line.size() && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) ++end;
+    }
+    return line.substr(0, end);
+}
+
 // Copies a rendered line's coverage into the picture as premultiplied white.
 void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageWidth, int imageHeight, int x0,
               int y0)
@@ -162,6 +178,38 @@ void blitLine(SDL_Surface* rendered, std::vector<std::uint8_t>& rgba, int imageW
     }
     SDL_UnlockSurface(line);
     SDL_FreeSurface(line);
+}
+
+// The text's lines at one pixel scale and the size of the picture they make.
+struct TextPicture {
+    TTF_Font* font = nullptr;
+    int pixelSize = 1;
+    std::vector<std::string> lines;
+    int lineSkip = 0, textWidth = 0, textHeight = 0;
+    int width = 0, height = 0;
+};
+
+TextPicture layOutText(const std::string& text, const std::string& fontFile, float fontSize, float pixelScale,
+                       const Size& box)
+{
+    TextPicture picture;
+    const float pixels = fontSize * pixelScale;
+    // The callers keep it within a texture's side; an endless or no number is the smallest.
+    picture.pixelSize = pixels >= 1.f && pixels <= 65536.f ? static_cast<int>(std::lround(pixels)) : 1;
+    picture.font =
+        fontFile.empty() && text.empty() ? nullptr : FontCache::get().font(fontFile, picture.pixelSize);
+    const int boxWidth = static_cast<int>(std::ceil(box.width * pixelScale));
+    const int boxHeight = static_cast<int>(std::ceil(box.height * pixelScale));
+    if (picture.font && !text.empty()) {
+        picture.lines = layoutLines(picture.font, text, boxWidth);
+        picture.lineSkip = FontCache::get().library().FontLineSkip(picture.font);
+    }
+    for (const std::string& line : picture.lines)
+        picture.textWidth = std::max(picture.textWidth, textWidth(picture.font, line));
+    picture.textHeight = picture.lineSkip * static_cast<int>(picture.lines.size());
+    picture.width = boxWidth > 0 ? boxWidth : picture.textWidth;
+    picture.height = boxHeight > 0 ? boxHeight : picture.textHeight;
+    return picture;
 }
 
 }  // namespace
@@ -271,42 +319,65 @@ void Label::setBlendFunc(const BlendFunc& blend)
 void Label::updateTexture()
 {
     const float scale = Director::getInstance()->getContentScaleFactor();
-    const int pixelSize = std::max(1, static_cast<int>(std::lround(fontSize_ * scale)));
-    TTF_Font* font =
-        fontFile_.empty() && text_.empty() ? nullptr : FontCache::get().font(fontFile_, pixelSize);
-    const int boxWidth = static_cast<int>(std::ceil(dimensions_.width * scale));
-    const int boxHeight = static_cast<int>(std::ceil(dimensions_.height * scale));
+    const int most =
+        std::min(kMaxTextureSide, Director::getInstance()->getRenderer()->getBackend().getMaxTextureSize());
+    // An endless length is none: no box, or the smallest font.
+    const auto side = [](float points) { return std::isfinite(points) && points > 0.f ? points : 0.f; };
+    const Size box(side(dimensions_.width), side(dimensions_.height));
 
-    std::vector<std::string> lines;
-    int lineSkip = 0;
-    if (font && !text_.empty()) {
-        lines = layoutLines(font, text_, boxWidth);
-        lineSkip = FontCache::get().library().FontLineSkip(font);
+    // The text is drawn at the content scale unless that makes a picture larger than a
+    // texture may be: then it is drawn smaller and shown at its size, blurred rather than
+    // lost; text that does not fit even at the smallest font size is cut.
+    float pixelScale = scale;
+    for (const float length : {side(fontSize_), box.width, box.height})
+        if (length > 0.f && length * pixelScale > static_cast<float>(most))
+            pixelScale = static_cast<float>(most) / length;
+    TextPicture picture = layOutText(text_, fontFile_, fontSize_, pixelScale, box);
+    const auto tooBig = [&] { return picture.width > most || picture.height > most; };
+    // What the text would have taken at the content scale, for the log.
+    const double wanted = std::max(picture.width, picture.height) * (static_cast<double>(scale) / pixelScale);
+    for (int tries = 0; tries < 4 && tooBig() && picture.pixelSize > 1; ++tries) {
+        // Glyphs do not shrink quite in proportion: a little more each time.
+        pixelScale *=
+            0.98f * static_cast<float>(most) / static_cast<float>(std::max(picture.width, picture.height));
+        picture = layOutText(text_, fontFile_, fontSize_, pixelScale, box);
     }
-    lines_ = static_cast<int>(lines.size());
-    int textWidthPixels = 0;
-    for (const std::string& line : lines) textWidthPixels = std::max(textWidthPixels, textWidth(font, line));
-    const int textHeightPixels = lineSkip * lines_;
-    const int imageWidth = boxWidth > 0 ? boxWidth : textWidthPixels;
-    const int imageHeight = boxHeight > 0 ? boxHeight : textHeightPixels;
+    const bool cut = tooBig();
+    if (pixelScale != scale && !toldTooBig_) {
+        toldTooBig_ = true;
+        std::string shown = text_.substr(0, 32);
+        for (char& c : shown)
+            if (static_cast<unsigned char>(c) < 0x20 || c == 0x7f) c = '?';
+        log("Label: \"%s%s\" would need %.0f pixels a side, over the %d a label's texture may have; %s",
+            shown.c_str(), text_.size() > shown.size() ? "..." : "", wanted, most,
+            cut ? "it is drawn at the smallest size and cut" : "it is drawn smaller and scaled up");
+    }
+    const int imageWidth = std::min(picture.width, most);
+    const int imageHeight = std::min(picture.height, most);
+    TTF_Font* font = picture.font;
+    lines_ = static_cast<int>(picture.lines.size());
 
     textSprite_.reset();
     slot_.reset();
-    if (imageWidth > 0 && imageHeight > 0 && textWidthPixels > 0) {
+    if (imageWidth > 0 && imageHeight > 0 && picture.textWidth > 0) {
         std::vector<std::uint8_t> rgba(static_cast<std::size_t>(imageWidth) * imageHeight * 4, 0);
         int top = 0;
-        if (vAlignment_ == TextVAlignment::CENTER) top = (imageHeight - textHeightPixels) / 2;
-        if (vAlignment_ == TextVAlignment::BOTTOM) top = imageHeight - textHeightPixels;
+        if (vAlignment_ == TextVAlignment::CENTER) top = (imageHeight - picture.textHeight) / 2;
+        if (vAlignment_ == TextVAlignment::BOTTOM) top = imageHeight - picture.textHeight;
         const SDL_Color white{255, 255, 255, 255};
         for (int i = 0; i < lines_; ++i) {
-            const std::string& line = lines[static_cast<std::size_t>(i)];
+            const int y = top + i * picture.lineSkip;
+            if (y >= imageHeight) break;
+            if (y + picture.lineSkip <= 0) continue;
+            std::string line = picture.lines[static_cast<std::size_t>(i)];
+            if (cut) line = fittingStart(font, line, imageWidth);
             if (line.empty()) continue;
             SDL_Surface* rendered = FontCache::get().library().RenderUTF8_Blended(font, line.c_str(), white);
             if (!rendered) continue;
             int x = 0;
             if (hAlignment_ == TextHAlignment::CENTER) x = (imageWidth - rendered->w) / 2;
             if (hAlignment_ == TextHAlignment::RIGHT) x = imageWidth - rendered->w;
-            blitLine(rendered, rgba, imageWidth, imageHeight, x, top + i * lineSkip);
+            blitLine(rendered, rgba, imageWidth, imageHeight, x, y);
             SDL_FreeSurface(rendered);
         }
         // Into the labels' shared pages; text too big for them keeps a texture of its own.
@@ -324,7 +395,10 @@ void Label::updateTexture()
             textSprite_->setBlendFunc(blendFunc_);
         }
     }
-    setContentSize(Size(static_cast<float>(imageWidth) / scale, static_cast<float>(imageHeight) / scale));
+    // Drawn at another scale than the content's, the picture is shown at the text's size.
+    pictureScale_ = scale / pixelScale;
+    setContentSize(
+        Size(static_cast<float>(imageWidth) / pixelScale, static_cast<float>(imageHeight) / pixelScale));
     updateColor();
 }
 
@@ -348,7 +422,12 @@ void Label::draw(Renderer& renderer, const AffineTransform& transform, std::uint
 {
     if (!textSprite_) return;
     textSprite_->setGlobalZOrder(getGlobalZOrder());
-    textSprite_->draw(renderer, transform, flags);
+    if (pictureScale_ == 1.f) {
+        textSprite_->draw(renderer, transform, flags);
+        return;
+    }
+    const AffineTransform enlarged{pictureScale_, 0.f, 0.f, pictureScale_, 0.f, 0.f};
+    textSprite_->draw(renderer, enlarged.concat(transform), flags);
 }
 
 }  // namespace engine

@@ -72,6 +72,10 @@ protected:
     void updateColor() override;
 
 private:
+    // No label needs more than a screen's worth of text; this keeps a runaway one (a
+    // huge font size, a huge text) to 64 MB, below any renderer's own limit.
+    static constexpr int kMaxTextureSide = 4096;
+
     // Renders the text again and sets the content size.
     void updateTexture();
 
@@ -82,6 +86,11 @@ private:
     TextHAlignment hAlignment_ = TextHAlignment::LEFT;
     TextVAlignment vAlignment_ = TextVAlignment::TOP;
     int lines_ = 0;
+    // A label too big for a texture says so once.
+    bool toldTooBig_ = false;
+    // Points of content a texel of the picture covers, times the content scale: 1 unless the
+    // text was drawn smaller to fit a texture.
+    float pictureScale_ = 1.f;
     BlendFunc blendFunc_ = BlendFunc::ALPHA_PREMULTIPLIED;
     Color4B textColor_ = Color4B::WHITE;
     RefPtr<Sprite> textSprite_;

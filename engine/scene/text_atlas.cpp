@@ -107,6 +107,8 @@ std::unique_ptr<TextAtlas::Slot> TextAtlas::add(const std::vector<std::uint8_t>&
         // No pixels to start with: every text brings its own, border included, and
         // nothing outside a text's border is ever sampled.
         Renderer& renderer = *Director::getInstance()->getRenderer();
+        // A renderer that cannot hold a page leaves every text a texture of its own.
+        if (renderer.getBackend().getMaxTextureSize() < kPageSize) return nullptr;
         auto fresh = std::make_shared<Page>();
         fresh->texture = Texture2D::createWithBackendTexture(
             renderer.getBackend().createTexture(kPageSize, kPageSize, nullptr), kPageSize, kPageSize, true);

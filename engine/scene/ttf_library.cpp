@@ -22,6 +22,7 @@ bool TtfLibrary::open(const std::string& fileName, std::string& why)
     findSharedFunction(handle, "TTF_OpenFont", OpenFont, missing);
     findSharedFunction(handle, "TTF_CloseFont", CloseFont, missing);
     findSharedFunction(handle, "TTF_SizeUTF8", SizeUTF8, missing);
+    findSharedFunction(handle, "TTF_MeasureUTF8", MeasureUTF8, missing);
     findSharedFunction(handle, "TTF_FontLineSkip", FontLineSkip, missing);
     findSharedFunction(handle, "TTF_RenderUTF8_Blended", RenderUTF8_Blended, missing);
     if (!missing.empty()) why = fileName + " has no " + missing;

@@ -22,6 +22,7 @@ struct TtfLibrary {
     decltype(&TTF_OpenFont) OpenFont = nullptr;
     decltype(&TTF_CloseFont) CloseFont = nullptr;
     decltype(&TTF_SizeUTF8) SizeUTF8 = nullptr;
+    decltype(&TTF_MeasureUTF8) MeasureUTF8 = nullptr;
     decltype(&TTF_FontLineSkip) FontLineSkip = nullptr;
     decltype(&TTF_RenderUTF8_Blended) RenderUTF8_Blended = nullptr;
 };

@@ -74,6 +74,15 @@ TEST(CommandLine, DefaultDataDirectoryFollowsXdgThenHome)
         ScopedEnvironment home("HOME", "/home/player/");
         EXPECT_EQ(CommandLine::defaultDataDirectory(), "/home/player/.local/share/prismo/");
         EXPECT_EQ(CommandLine().getDataDirectory(), "/home/player/.local/share/prismo/");
+        EXPECT_EQ(CommandLine::defaultDataDirectoryName(), "~/.local/share/prismo");
+    }
+    {
+        // The help page names the directory the environment gave, with no byte of it raw.
+        ScopedEnvironment xdg("XDG_DATA_HOME", "/srv/\x1b[2Jdata");
+        EXPECT_EQ(CommandLine::defaultDataDirectoryName(), "$XDG_DATA_HOME/prismo");
+        const std::string help = CommandLine().help();
+        EXPECT_NE(help.find("/srv/\\x1b[2Jdata/prismo/"), std::string::npos) << help;
+        EXPECT_EQ(help.find('\x1b'), std::string::npos) << help;
     }
 }
 
@@ -85,7 +94,7 @@ TEST(CommandLine, GoodOptionsAreRead)
     };
     const Case cases[] = {
         {{"--size", "720x1280"}, [](auto& o) { return o.getWidth() == 720 && o.getHeight() == 1280; }},
-        {{"--size=1x8192"}, [](auto& o) { return o.getWidth() == 1 && o.getHeight() == 8192; }},
+        {{"--size=3072x8192"}, [](auto& o) { return o.getWidth() == 3072 && o.getHeight() == 8192; }},
         {{"--data-dir", "/tmp/p"}, [](auto& o) { return o.getDataDirectory() == "/tmp/p/"; }},
         {{"--data-dir", "/tmp/" + std::string(255, 'p')},
          [](auto& o) { return o.getDataDirectory() == "/tmp/" + std::string(255, 'p') + "/"; }},
@@ -121,6 +130,48 @@ TEST(CommandLine, GoodOptionsAreRead)
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.arguments));
         EXPECT_TRUE(c.holds(parsed(c.arguments)));
+    }
+}
+
+TEST(CommandLine, SizesTheGameCannotLayOutAreRefusedAndTheLimitsAccepted)
+{
+    struct Case {
+        const char* size;
+        bool accepted;
+    };
+    const Case cases[] = {
+        // Narrow slivers whose text would ask for gigabytes of texture.
+        {"1x960", false},
+        {"2x2000", false},
+        {"8x8192", false},
+        {"16x8192", false},
+        // The narrowest shape, 3:8, and one pixel past it.
+        {"300x800", true},
+        {"3072x8192", true},
+        {"300x801", false},
+        // The widest, 2:1, and past it.
+        {"286x143", true},
+        {"8192x4096", true},
+        {"287x143", false},
+        {"8192x4095", false},
+        // The smallest field, and a pixel less each way.
+        {"80x143", true},
+        {"79x143", false},
+        {"80x142", false},
+        // The largest.
+        {"8192x8192", true},
+        {"4096x8193", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        CommandLine options;
+        EXPECT_EQ(options.parse({"--size", c.size}), c.accepted) << options.getError();
+        if (c.accepted) continue;
+        EXPECT_NE(options.getError().find(std::string("--size: '") + c.size +
+                                          "' is a size the game cannot lay out: 80x143 to 8192x8192, "
+                                          "width:height from 3:8 to 2:1, e.g. 540x960"),
+                  std::string::npos)
+            << options.getError();
     }
 }
 

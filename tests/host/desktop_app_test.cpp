@@ -315,11 +315,11 @@ TEST_F(DesktopAppTest, ScreenshotsAreOfTheirFrameAtTheSizeGiven)
     write("shots.txt", "1 screenshot " + file("frame1.png") + "\n2 screenshot " + file("frame2.png") + "\n");
     DesktopApp* running = nullptr;
     const int status = run(
-        {"--headless", "--fast", "--frames", "4", "--size", "64x128", "--script", file("shots.txt"),
+        {"--headless", "--fast", "--frames", "4", "--size", "80x160", "--script", file("shots.txt"),
          "--screenshot", file("last.png")},
         [&](engine::Scene& scene) {
             PlainRects* red =
-                PlainRects::create({{engine::Rect(0, 0, 32, 128), engine::Color4B(255, 0, 0, 255)}});
+                PlainRects::create({{engine::Rect(0, 0, 40, 160), engine::Color4B(255, 0, 0, 255)}});
             scene.addChild(red);
             red->setVisible(false);
             scene.schedule([&, red](float) { red->setVisible(running->getFrame() == 2); }, "reveal");
@@ -337,10 +337,10 @@ TEST_F(DesktopAppTest, ScreenshotsAreOfTheirFrameAtTheSizeGiven)
         SCOPED_TRACE(shot.name);
         engine::RefPtr<engine::Image> image = engine::Image::create();
         ASSERT_TRUE(image->initWithImageFile(file(shot.name)));
-        EXPECT_EQ(image->getWidth(), 64);
-        EXPECT_EQ(image->getHeight(), 128);
+        EXPECT_EQ(image->getWidth(), 80);
+        EXPECT_EQ(image->getHeight(), 160);
         EXPECT_TRUE(prismo::test::colorNear(image->getPixel(10, 20), shot.left));
-        EXPECT_TRUE(prismo::test::colorNear(image->getPixel(50, 100), black));
+        EXPECT_TRUE(prismo::test::colorNear(image->getPixel(60, 130), black));
     }
     // The frame loop has stopped, so nothing else drains what the probes autoreleased.
     engine::AutoreleasePool::getInstance().clear();

@@ -123,6 +123,38 @@ TEST(InputScript, MalformedLineIsRejectedWithItsLineNumber)
     }
 }
 
+TEST(InputScript, AHugeWordOnABadLineIsShortenedInTheMessage)
+{
+    const std::string hugeFrame(1 << 20, '9');
+    const std::string hugeName(1 << 20, 'z');
+    for (const std::string& line : {hugeFrame + "x key back", "20 " + hugeName}) {
+        InputScript script;
+        EXPECT_FALSE(script.parse(line + "\n", "moves.txt"));
+        EXPECT_LT(script.getError().size(), 300u);
+        EXPECT_NE(script.getError().find("..."), std::string::npos) << script.getError();
+        EXPECT_EQ(script.getError().rfind("prismo: moves.txt:1: ", 0), 0u);
+    }
+}
+
+TEST(InputScript, AFrameHoldsAtMostAThousandEventsAndTheOneOverIsNamed)
+{
+    const auto presses = [](std::uint64_t frame, std::size_t count) {
+        std::string text;
+        for (std::size_t i = 0; i < count; ++i) text += std::to_string(frame) + " key back\n";
+        return text;
+    };
+    InputScript script;
+    // A full frame, and another full one after it.
+    EXPECT_TRUE(script.parse(presses(300, 1000) + presses(301, 1000))) << script.getError();
+    EXPECT_EQ(script.getEvents().size(), 2000u);
+
+    // A comment and five presses of frame 299 first: the 1001st press of frame 300 is line 1007.
+    EXPECT_FALSE(script.parse("# a burst\n" + presses(299, 5) + presses(300, 1001), "burst.txt"));
+    EXPECT_EQ(script.getError(),
+              "prismo: burst.txt:1007: frame 300 has more than 1000 events; spread them over frames");
+    EXPECT_TRUE(script.getEvents().empty());
+}
+
 TEST(InputScript, ReadsTheLettersAndTheGamepadsLines)
 {
     InputScript script;

@@ -76,7 +76,8 @@ TEST(ScriptRecorder, AFileThatCannotBeWrittenIsNamed)
     ScriptRecorder recorder;
     const std::string path = (dir.path() / "missing" / "game.txt").string();
     EXPECT_FALSE(recorder.open(path, 1, engine::Size(10.f, 10.f), {}));
-    EXPECT_EQ(recorder.getError(), "prismo: --record: cannot write '" + path + "'");
+    EXPECT_EQ(recorder.getError(),
+              "prismo: cannot write the recording '" + path + "': No such file or directory");
 }
 
 }  // namespace

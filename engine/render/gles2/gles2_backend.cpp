@@ -58,6 +58,12 @@ bool Gles2Backend::init()
     // Only what the first pictures are drawn with is compiled now; the rest waits for the
     // frames after the first (warmUpNext), or for the first draw that needs it.
     if (!buildProgram(program::kTextureColor)) return false;
+    // Render targets bring a stencil of their size: the smaller limit holds for both.
+    GLint textureSide = 0, renderbufferSide = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &textureSide);
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &renderbufferSide);
+    maxTextureSize_ =
+        std::max(64, std::min(textureSide, renderbufferSide > 0 ? renderbufferSide : textureSide));
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTexture_ = makeTexture(1, 1, white);
     glGenBuffers(1, &vertexBuffer_);
@@ -277,8 +283,8 @@ void Gles2Backend::renderTarget(const RenderTargetCommand& command)
 void Gles2Backend::clear(const ClearCommand& command)
 {
     if (surface_.discard) return;
-    if (frameClearPending_ && surface_.framebuffer == 0 && !surface_.scissorEnabled && surface_.stencil.empty() &&
-        command.clearColor) {
+    if (frameClearPending_ && surface_.framebuffer == 0 && !surface_.scissorEnabled &&
+        surface_.stencil.empty() && command.clearColor) {
         // The frame's own clear, in the colour asked for (the stencil needs none, see clearFrame).
         clearFrame(command.color);
         return;
@@ -516,7 +522,7 @@ void Gles2Backend::draw(const DrawBatch& batch)
 
 TextureId Gles2Backend::createTexture(int width, int height, const std::uint8_t* pixels)
 {
-    if (width <= 0 || height <= 0) return 0;
+    if (!canMakeTexture(width, height)) return 0;
     const GLuint texture = makeTexture(width, height, pixels);
     boundTexture_ = texture;
     const TextureId id = nextTexture_++;
@@ -527,7 +533,7 @@ TextureId Gles2Backend::createTexture(int width, int height, const std::uint8_t*
 void Gles2Backend::updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels)
 {
     const auto it = textures_.find(texture);
-    if (it == textures_.end() || width <= 0 || height <= 0) return;
+    if (it == textures_.end() || !canMakeTexture(width, height)) return;
     glBindTexture(GL_TEXTURE_2D, it->second);
     boundTexture_ = it->second;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
@@ -557,8 +563,8 @@ void Gles2Backend::deleteTexture(TextureId texture)
 RenderTargetId Gles2Backend::createRenderTarget(int width, int height, TextureId& colorTexture)
 {
     colorTexture = 0;
-    if (width <= 0 || height <= 0) return 0;
     const TextureId texture = createTexture(width, height, nullptr);
+    if (!texture) return 0;
     Target target;
     target.texture = texture;
     target.width = width;

@@ -31,6 +31,7 @@ public:
     void stencil(const StencilCommand& command) override;
     void renderTarget(const RenderTargetCommand& command) override;
 
+    int getMaxTextureSize() const override { return maxTextureSize_; }
     TextureId createTexture(int width, int height, const std::uint8_t* pixels) override;
     void updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels) override;
     void updateTextureRegion(TextureId texture, int x, int y, int width, int height,
@@ -98,6 +99,8 @@ private:
     ProgramId nextProgram_ = program::kFirstCustom;
     std::map<TextureId, GLuint> textures_;
     TextureId nextTexture_ = 1;
+    // The driver's limit, read when the backend starts.
+    int maxTextureSize_ = 64;
     std::map<RenderTargetId, Target> targets_;
     RenderTargetId nextTarget_ = 1;
     GLuint whiteTexture_ = 0;

@@ -39,7 +39,7 @@ void NullBackend::renderTarget(const RenderTargetCommand& /*command*/)
 
 TextureId NullBackend::createTexture(int width, int height, const std::uint8_t* /*pixels*/)
 {
-    if (width <= 0 || height <= 0) return 0;
+    if (!canMakeTexture(width, height)) return 0;
     const TextureId id = nextTexture_++;
     textures_[id] = Size(static_cast<float>(width), static_cast<float>(height));
     return id;
@@ -48,7 +48,7 @@ TextureId NullBackend::createTexture(int width, int height, const std::uint8_t* 
 void NullBackend::updateTexture(TextureId texture, int width, int height, const std::uint8_t* /*pixels*/)
 {
     const auto it = textures_.find(texture);
-    if (it != textures_.end() && width > 0 && height > 0)
+    if (it != textures_.end() && canMakeTexture(width, height))
         it->second = Size(static_cast<float>(width), static_cast<float>(height));
 }
 

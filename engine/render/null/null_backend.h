@@ -33,6 +33,11 @@ public:
     void stencil(const StencilCommand& command) override;
     void renderTarget(const RenderTargetCommand& command) override;
 
+    // As many phones' graphics chips have; tests may set another.
+    static constexpr int kDefaultMaxTextureSize = 8192;
+    int getMaxTextureSize() const override { return maxTextureSize_; }
+    void setMaxTextureSize(int size) { maxTextureSize_ = size; }
+
     TextureId createTexture(int width, int height, const std::uint8_t* pixels) override;
     void updateTexture(TextureId texture, int width, int height, const std::uint8_t* pixels) override;
     void deleteTexture(TextureId texture) override;
@@ -58,6 +63,7 @@ private:
     TextureId nextTexture_ = 1;
     RenderTargetId nextTarget_ = 1;
     ProgramId nextProgram_ = program::kFirstCustom;
+    int maxTextureSize_ = kDefaultMaxTextureSize;
     bool scissorEnabled_ = false;
     Rect scissorRect_;
 };

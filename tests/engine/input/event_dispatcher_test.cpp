@@ -6,11 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/autorelease_pool.h"
 #include "engine/input/event_listener_keyboard.h"
 #include "engine/input/event_listener_touch.h"
 #include "engine/input/touch.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "tests/engine/scene/probe_scene.h"
 #include "tests/support/director_fixture.h"
 
 namespace {
@@ -291,6 +293,35 @@ TEST_F(TouchTest, KeysReachListenersPressedAndReleasedWithTheBackKeyAsSix)
     step();
     const std::vector<std::pair<std::string, int>> expected = {{"scene:pressed", 6}, {"scene:released", 6}};
     EXPECT_EQ(keys, expected);
+}
+
+TEST_F(TouchTest, WhatAQueuedInputLetGoOfGoesBeforeTheNextInputWhileOlderObjectsWaitForTheFrame)
+{
+    // Each press opens a screen and closes it at once, as a burst of back presses does
+    // to the quit question: none of them may wait for the end of the frame.
+    prismo::test::ProbeScene::Log lives;
+    prismo::test::ProbeScene::create(&lives, "before");
+    int presses = 0;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](KeyCode, Event*) {
+        const std::string name = "press" + std::to_string(++presses);
+        lives.push_back(name + ":made");
+        Node* screen = prismo::test::ProbeScene::create(&lives, name);
+        scene()->addChild(screen);
+        screen->removeFromParent();
+    };
+    dispatcher()->addEventListenerWithSceneGraphPriority(listener, scene());
+    for (int i = 0; i < 3; ++i) dispatcher()->queueKey(KeyCode::KEY_BACK, true);
+
+    dispatcher()->dispatchQueued();
+    EXPECT_EQ(lives,
+              (Log{"press1:made", "press1:enter", "press1:exit", "press1:cleanup", "press1:released",
+                   "press2:made", "press2:enter", "press2:exit", "press2:cleanup", "press2:released",
+                   "press3:made", "press3:enter", "press3:exit", "press3:cleanup", "press3:released"}));
+    lives.clear();
+    // What was let go of before the input came waits for the frame's end, as before.
+    AutoreleasePool::getInstance().clear();
+    EXPECT_EQ(lives, (Log{"before:released"}));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/render/renderer.h"
@@ -192,6 +193,27 @@ TEST_F(Gles2BackendTest, CustomCommandDrawsATriangleStripInOrderAndIsCounted)
     const engine::RenderStats& stats = director()->getRenderer()->getFrameStats();
     EXPECT_EQ(stats.drawCalls, 2u);
     EXPECT_EQ(stats.vertices, 4u + 6u);
+}
+
+TEST_F(Gles2BackendTest, TexturesAndTargetsBeyondTheDriversLimitAreRefusedWithALine)
+{
+    engine::RenderBackend& backend = director()->getRenderer()->getBackend();
+    GLint driverMost = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &driverMost);
+    const int most = backend.getMaxTextureSize();
+    ASSERT_GE(most, 64);
+    EXPECT_LE(most, driverMost);
+
+    prismo::test::LogCapture log;
+    const engine::TextureId largest = backend.createTexture(most, 1, nullptr);
+    EXPECT_NE(largest, 0u);
+    backend.deleteTexture(largest);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(backend.createTexture(most + 1, 1, nullptr), 0u);
+    engine::TextureId colour = 7;
+    EXPECT_EQ(backend.createRenderTarget(1, most + 1, colour), 0u);
+    EXPECT_EQ(colour, 0u);
+    EXPECT_EQ(log.count("its sides may be at most " + std::to_string(most)), 2);
 }
 
 TEST_F(Gles2BackendTest, BadProgramSourceIsRefusedWithOneLogLine)

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "engine/render/null/null_backend.h"
 #include "engine/render/renderer.h"
 #include "engine/scene/scene.h"
 #include "tests/support/director_fixture.h"
@@ -99,6 +104,29 @@ TEST_F(LabelPixelTest, CentredTextSitsInTheMiddleOfItsWidth)
     EXPECT_NEAR((left + right) / 2.0, 64.0, 4.0);
 }
 
+TEST_F(LabelPixelTest, TextDrawnSmallerToFitATextureIsShownAtItsSize)
+{
+    // At a content scale of 200 the 40-point text would need 8000 pixels a side.
+    director()->setContentScaleFactor(200.f);
+    prismo::test::LogCapture log;
+    Label* label = Label::createWithTTF("HI", kFont, 40.f);
+    EXPECT_EQ(log.count("drawn smaller"), 1);
+    label->setColor(Color3B(255, 0, 0));
+    label->setPosition(64.f, 64.f);
+    scene()->addChild(label);
+    step();
+    const engine::Rect box = label->getBoundingBox();
+    int left, bottom, right, top;
+    ASSERT_TRUE(inkBounds(left, bottom, right, top));
+    // The ink fills the label's box, as text drawn at its own scale does.
+    EXPECT_GT(right - left, 0.6f * box.size.width);
+    EXPECT_GT(top - bottom, 0.4f * box.size.height);
+    EXPECT_GE(left, static_cast<int>(box.origin.x) - 1);
+    EXPECT_LE(right, static_cast<int>(box.origin.x + box.size.width) + 1);
+    EXPECT_GT(pixelAt((left + right) / 2, (bottom + top) / 2).r + pixelAt(left + 2, (bottom + top) / 2).r,
+              200);
+}
+
 class LabelTest : public prismo::test::DirectorFixture {};
 
 TEST_F(LabelTest, ContentSizeIsTheMeasuredTextAndLineBreaksAddLines)
@@ -143,6 +171,68 @@ TEST_F(LabelTest, MissingFontLogsOnceAndFallsBackToTheSystemFont)
     Label::createWithTTF("1", "fonts/NoSuchFont.ttf", 20.f)->setString("2");
     EXPECT_EQ(log.count("fonts/NoSuchFont.ttf"), 1);
     EXPECT_GT(label->getContentSize().width, 0.f);
+}
+
+// The null renderer, noting the longest side of every texture asked of it.
+class SideNotingBackend : public engine::NullBackend {
+public:
+    engine::TextureId createTexture(int width, int height, const std::uint8_t* pixels) override
+    {
+        longestSide = std::max({longestSide, width, height});
+        return NullBackend::createTexture(width, height, pixels);
+    }
+    int longestSide = 0;
+};
+
+TEST_F(LabelTest, TextTooBigForATextureIsDrawnSmallerOrCutAndSaysSoOnce)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        float fontSize;
+        float contentScale;
+        int rendererMost;
+        // The size it is shown at stays that of the text (drawn smaller), or it is cut.
+        bool cut;
+    };
+    const Case cases[] = {
+        // The HUD's best on a 1x960 screen: 33.6 points at a content scale of 400.
+        {"a sliver's best", "BEST: 0", 33.6f, 400.f, 8192, false},
+        {"a renderer with a small limit", "BEST: 0", 40.f, 40.f, 1000, false},
+        {"an absurd font size", "BEST: 0", 1e30f, 1.f, 8192, false},
+        {"a line of a hundred thousand letters", std::string(100000, 'W'), 20.f, 1.f, 8192, true},
+        {"a hundred thousand lines", std::string(100000, '\n') + "X", 20.f, 1.f, 8192, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto backend = std::make_unique<SideNotingBackend>();
+        SideNotingBackend* noted = backend.get();
+        noted->setMaxTextureSize(c.rendererMost);
+        director()->setRenderBackend(std::move(backend));
+        director()->setContentScaleFactor(1.f);
+        const engine::Size fits = Label::createWithTTF("BEST: 0", kFont, 20.f)->getContentSize();
+        director()->setContentScaleFactor(c.contentScale);
+
+        prismo::test::LogCapture log;
+        Label* label = Label::createWithTTF(c.text, kFont, c.fontSize);
+        EXPECT_LE(noted->longestSide, std::min(4096, c.rendererMost));
+        EXPECT_GT(noted->longestSide, 0) << "it still shows";
+        EXPECT_EQ(log.count("a label's texture may have"), 1) << ::testing::PrintToString(log.lines());
+        // One line a label, however often its text changes.
+        label->setString(c.text + "0");
+        EXPECT_EQ(log.count("a label's texture may have"), 1);
+
+        const engine::Size shown = label->getContentSize();
+        if (c.cut) {
+            EXPECT_EQ(log.count("cut"), 1);
+            EXPECT_GT(shown.width, 0.f);
+        } else if (c.fontSize < 100.f) {
+            // Shown at the size its font size gives, whatever it was drawn at.
+            const float points = c.fontSize / 20.f;
+            EXPECT_NEAR(Label::createWithTTF("BEST: 0", kFont, c.fontSize)->getContentSize().height,
+                        points * fits.height, 0.05f * points * fits.height);
+        }
+    }
 }
 
 }  // namespace

@@ -73,6 +73,18 @@ TEST_F(TextureCacheTest, MissingFileLogsOneLineAndGivesNoTexture)
     EXPECT_EQ(TextureCache::getInstance().getTextureCount(), 0u);
 }
 
+TEST_F(TextureCacheTest, APictureWiderThanTheRendererTakesGivesNoTextureAndOneLine)
+{
+    backend().setMaxTextureSize(63);
+    prismo::test::LogCapture log;
+    EXPECT_EQ(TextureCache::getInstance().addImage("ball.png"), nullptr);
+    EXPECT_EQ(log.count("no 64x32 texture: its sides may be at most 63"), 1)
+        << ::testing::PrintToString(log.lines());
+    EXPECT_EQ(backend().getLiveTextureCount(), 0u);
+    backend().setMaxTextureSize(64);
+    EXPECT_NE(TextureCache::getInstance().addImage("ball.png"), nullptr);
+}
+
 TEST_F(TextureCacheTest, UnusedTexturesGoAndTheirBackendTexturesWithThem)
 {
     engine::RefPtr<engine::Texture2D> held = TextureCache::getInstance().addImage("ball.png");
@@ -110,17 +122,16 @@ TEST_F(TextureCacheTest, TheFirstDamagedAtlasIndexOfTheTreeIsNamedWithItsReason)
         std::filesystem::create_directories(dir_.path() / folder);
     ASSERT_TRUE(
         files.writeStringToFile("prismo-atlas 1\npage atlas/page_0.png\n", dir_.str() + "HD/atlas.txt"));
-    std::string error;
-    EXPECT_TRUE(TextureCache::getInstance().readAtlasIndexes(error)) << error;
+    std::string index, damage;
+    EXPECT_TRUE(TextureCache::getInstance().readAtlasIndexes(index, damage)) << damage;
 
     TextureCache::getInstance().removeAllTextures();
     ASSERT_TRUE(files.writeStringToFile(kDamagedIndex, dir_.str() + "SD/atlas.txt"));
     ASSERT_TRUE(files.writeStringToFile(kDamagedIndex, dir_.str() + "SDR/atlas.txt"));
     prismo::test::LogCapture log;
-    EXPECT_FALSE(TextureCache::getInstance().readAtlasIndexes(error));
-    EXPECT_EQ(error,
-              "the atlas index " + dir_.str() +
-                  "SD/atlas.txt is damaged: line 3: frame \"ball.png\": page 1, and the index has 1 page");
+    EXPECT_FALSE(TextureCache::getInstance().readAtlasIndexes(index, damage));
+    EXPECT_EQ(index, dir_.str() + "SD/atlas.txt");
+    EXPECT_EQ(damage, "line 3: frame \"ball.png\": page 1, and the index has 1 page");
     // The caller says so, once.
     EXPECT_TRUE(log.lines().empty());
 }

@@ -10,7 +10,10 @@
 
 #include "engine/base/random.h"
 #include "engine/platform/open_url.h"
+#include "engine/render/null/null_backend.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/label.h"
+#include "engine/scene/text_atlas.h"
 #include "game/app/game.h"
 #include "game/gameplay/ball.h"
 #include "game/gameplay/bounce_platform.h"
@@ -460,6 +463,28 @@ TEST_F(MainSceneTest, TheQuitQuestionEndsTheRunOnYesAndClosesOnNo)
     back();
     tapButton(main()->getExitLayer()->yesButton);
     EXPECT_TRUE(director()->isEndRequested() || director()->isEnded());
+}
+
+TEST_F(MainSceneTest, ABurstOfBackPressesOnOneFrameLeavesNoTexturesBehind)
+{
+    // Every second press opens the quit question and the next closes it; a thousand on one
+    // frame must not keep five hundred questions, and their text's pages, alive.
+    build();
+    auto* backend = dynamic_cast<engine::NullBackend*>(&director()->getRenderer()->getBackend());
+    ASSERT_NE(backend, nullptr);
+    back();
+    back();
+    const std::size_t textures = backend->getLiveTextureCount();
+    const std::size_t pages = engine::TextAtlas::shared().getPageCount();
+    engine::EventDispatcher* events = director()->getEventDispatcher();
+    for (int press = 0; press < 1000; ++press) {
+        events->queueKey(engine::KeyCode::KEY_BACK, true);
+        events->queueKey(engine::KeyCode::KEY_BACK, false);
+    }
+    step();
+    EXPECT_EQ(main()->getExitLayer(), nullptr);
+    EXPECT_EQ(backend->getLiveTextureCount(), textures);
+    EXPECT_EQ(engine::TextAtlas::shared().getPageCount(), pages);
 }
 
 TEST_F(MainSceneTest, PausingSavesTheGameAndKeepsItStillUntilThePauseScreenHasFadedOut)
