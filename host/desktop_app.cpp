@@ -191,6 +191,15 @@ bool DesktopApp::setUp(int& status)
         return false;
     }
     files.setResourceRoot(resourceDirectory);
+    // An atlas index that lies about its pictures would draw the wrong ones, or none: a
+    // damaged tree is refused before anything is drawn from it.
+    std::string damagedIndex, damage;
+    if (!engine::TextureCache::getInstance().readAtlasIndexes(damagedIndex, damage)) {
+        printError("prismo: the atlas index " + shownText(damagedIndex) +
+                   " is damaged: " + printableText(damage));
+        status = 1;
+        return false;
+    }
     SystemFonts::addTo(files);
 
     seed_ = options_.getSeed() ? *options_.getSeed() : std::random_device()();

@@ -55,7 +55,9 @@ void DesktopGameServices::initialize()
         return;
     }
     for (const auto& member : document.GetObject()) {
-        if (member.value.IsInt64()) boards_[member.name.GetString()] = member.value.GetInt64();
+        // A name may hold "\u0000": taken whole, it is not cut short into another board's.
+        if (member.value.IsInt64())
+            boards_[std::string(member.name.GetString(), member.name.GetStringLength())] = member.value.GetInt64();
     }
 }
 

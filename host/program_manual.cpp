@@ -161,8 +161,8 @@ const std::vector<ManualEntry>& ProgramManual::exitStatuses()
          "the run ended as asked: the window was closed, the quit question answered yes, the script quit "
          "or the frame limit was reached"},
         {"1",
-         "a failure while running: no display or window, no resources, a screenshot, report or recording "
-         "that cannot be written, an application that does not start"},
+         "a failure while running: no display or window, no resources or a damaged atlas index in them, a "
+         "screenshot, report or recording that cannot be written, an application that does not start"},
         {std::to_string(CommandLine::kUsageError),
          "a bad option or value, a bad input script line (named by its number), a --script that is neither "
          "a file nor a pipe or is over 16 MiB, a data directory that cannot be created"},

@@ -23,8 +23,9 @@ public:
         SpriteMesh mesh;
     };
 
-    // Reads an index; false (the index left empty) for text that is not one.
-    bool parse(const std::string& text);
+    // Reads an index; false (the index left empty, and `error` saying where and what is
+    // wrong) for text that is not one. No count is believed beyond what the text can hold.
+    bool parse(const std::string& text, std::string& error);
     std::string toString() const;
 
     // Page file names, relative to the folder of the index.

@@ -1,5 +1,6 @@
 #include "engine/render/texture_cache.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/base/log.h"
@@ -14,6 +15,9 @@ namespace engine {
 struct TextureCache::Atlas {
     std::string directory;
     TextureAtlasIndex index;
+    // Why the index cannot be used; empty when it was read.
+    std::string damage;
+    bool pagesDeferred = false;
 };
 
 TextureCache& TextureCache::getInstance()
@@ -77,6 +81,17 @@ Texture2D* TextureCache::getTextureForKey(const std::string& key) const
 
 const TextureCache::Atlas* TextureCache::atlasIn(const std::string& directory)
 {
+    Atlas* atlas = indexIn(directory, true);
+    if (!atlas || !atlas->damage.empty()) return nullptr;
+    if (!atlas->pagesDeferred) {
+        atlas->pagesDeferred = true;
+        deferPages(*atlas);
+    }
+    return atlas;
+}
+
+TextureCache::Atlas* TextureCache::indexIn(const std::string& directory, bool logDamage)
+{
     if (const auto it = atlases_.find(directory); it != atlases_.end()) return it->second.get();
     std::shared_ptr<Atlas> atlas;
     const std::string path = directory + TextureAtlasIndex::kFileName;
@@ -84,14 +99,43 @@ const TextureCache::Atlas* TextureCache::atlasIn(const std::string& directory)
     if (std::filesystem::is_regular_file(path, error)) {
         atlas = std::make_shared<Atlas>();
         atlas->directory = directory;
-        if (!atlas->index.parse(FileUtils::getInstance().getStringFromFile(path))) {
-            log("TextureCache: \"%s\" is not an atlas index; its pictures load one by one", path.c_str());
-            atlas.reset();
+        std::string text;
+        const FileRead read = FileUtils::getInstance().readFile(path, text, FileUtils::kResourceFileLimit);
+        if (!read.ok())
+            atlas->damage = "it cannot be read (" + read.reason() + ")";
+        else
+            atlas->index.parse(text, atlas->damage);
+        if (!atlas->damage.empty() && logDamage)
+            log("TextureCache: the atlas index \"%s\" is damaged (%s); its pictures load one by one",
+                path.c_str(), atlas->damage.c_str());
+    }
+    return (atlases_[directory] = std::move(atlas)).get();
+}
+
+bool TextureCache::readAtlasIndexes(std::string& path, std::string& damage)
+{
+    const std::string& root = FileUtils::getInstance().getResourceRoot();
+    if (root.empty()) return true;
+    std::vector<std::string> directories{root};
+    // A root that cannot be listed is left to the pictures, as before.
+    std::error_code failed;
+    for (std::filesystem::directory_iterator it(root, failed), end; !failed && it != end;
+         it.increment(failed)) {
+        std::error_code notADirectory;
+        if (it->is_directory(notADirectory))
+            directories.push_back(root + it->path().filename().string() + "/");
+    }
+    // In name order, so that of several damaged indexes the same one is named every time.
+    std::sort(directories.begin() + 1, directories.end());
+    for (const std::string& directory : directories) {
+        const Atlas* atlas = indexIn(directory, false);
+        if (atlas && !atlas->damage.empty()) {
+            path = directory + TextureAtlasIndex::kFileName;
+            damage = atlas->damage;
+            return false;
         }
     }
-    atlases_[directory] = atlas;
-    if (atlas) deferPages(*atlas);
-    return atlas.get();
+    return true;
 }
 
 void TextureCache::deferPages(const Atlas& atlas)

@@ -41,6 +41,11 @@ public:
     // from its own file, as a frame before packing would draw it.
     void setAtlasesEnabled(bool enabled);
     bool isAtlasesEnabled() const { return atlasesEnabled_; }
+    // Reads the atlas index of the resource root and of each folder directly in it (where
+    // the build puts them) before any picture is asked for. False, with the index's `path`
+    // and what is wrong with it in `damage`, for the first one that is damaged: a tree
+    // whose index lies about its pictures would draw the wrong ones, or none.
+    bool readAtlasIndexes(std::string& path, std::string& damage);
     // The name under which the packer puts that frame.
     static constexpr const char* kWhiteFrameName = "__white.png";
 
@@ -56,13 +61,17 @@ private:
     // atlas holds it.
     Texture2D* frameFor(const std::string& path);
     struct Atlas;
+    // The atlas of `directory` with its pages deferred; null when it has none or its
+    // index is damaged.
     const Atlas* atlasIn(const std::string& directory);
+    // The index of `directory`, read once; null when the folder has none.
+    Atlas* indexIn(const std::string& directory, bool logDamage);
     void deferPages(const Atlas& atlas);
 
     mutable std::map<std::string, RefPtr<Texture2D>> textures_;
     mutable std::uint64_t backendSerial_ = 0;
     // Atlas indexes by folder (with a trailing slash); null where a folder has none.
-    std::map<std::string, std::shared_ptr<const Atlas>> atlases_;
+    std::map<std::string, std::shared_ptr<Atlas>> atlases_;
     bool atlasesEnabled_ = true;
 };
 

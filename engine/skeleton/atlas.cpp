@@ -149,8 +149,8 @@ std::shared_ptr<Atlas> Atlas::parse(const std::string& text, const std::string& 
             error = "region \"" + r.name + "\" does not lie on its page";
             return nullptr;
         }
-        if (r.offsetX < 0 || r.offsetY < 0 || r.offsetX > r.originalWidth - r.width ||
-            r.offsetY > r.originalHeight - r.height) {
+        if (r.offsetX < 0 || r.offsetY < 0 || r.originalWidth < r.width || r.originalHeight < r.height ||
+            r.offsetX > r.originalWidth - r.width || r.offsetY > r.originalHeight - r.height) {
             error = "region \"" + r.name + "\" does not fit its original size";
             return nullptr;
         }

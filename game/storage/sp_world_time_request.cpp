@@ -47,6 +47,46 @@ std::string dateLine(const std::string& block)
     return std::string();
 }
 
+// The number a word of one to `most` digits spells; -1 for any other word.
+int digits(const std::string& word, std::size_t most)
+{
+    if (word.empty() || word.size() > most) return -1;
+    int value = 0;
+    for (const char c : word) {
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+// The calendar fields of "day Mon year hh:mm:ss": a day of one or two digits that the
+// month has, the month's English name, a year of four digits and a time of day of
+// two digits each. False for any other words.
+bool calendarSecond(const std::vector<std::string>& words, std::tm& fields)
+{
+    if (words.size() != 4 || words[3].size() != 8 || words[3][2] != ':' || words[3][5] != ':') return false;
+    int month = 0;
+    while (month < 12 && words[1] != kMonths[month]) ++month;
+    const int day = digits(words[0], 2), year = digits(words[2], 4);
+    const std::string& clock = words[3];
+    const int hour = digits(clock.substr(0, 2), 2), minute = digits(clock.substr(3, 2), 2),
+              second = digits(clock.substr(6, 2), 2);
+    if (month == 12 || year < 1000 || hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 ||
+        second > 59)
+        return false;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    const int length[12] = {31, leap ? 29 : 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (day < 1 || day > length[month]) return false;
+    fields = std::tm{};
+    fields.tm_mday = day;
+    fields.tm_mon = month;
+    fields.tm_year = year - 1900;
+    fields.tm_hour = hour;
+    fields.tm_min = minute;
+    fields.tm_sec = second;
+    return true;
+}
+
 }  // namespace
 
 SPWorldTimeRequest* SPWorldTimeRequest::create(SPWorldTimeDelegate* delegate)
@@ -66,39 +106,29 @@ void SPWorldTimeRequest::setSourceUrl(int index, const std::string& url)
 
 bool SPWorldTimeRequest::readDate(const std::string& headerBlock, int& time, std::vector<std::string>& words)
 {
-    // "Tue, 15 Nov 1994 08:12:31 GMT": the weekday and the zone go, the month becomes
-    // its number, leaving "15 11 1994 08:12:31".
-    std::string text = dateLine(headerBlock);
+    // "Tue, 15 Nov 1994 08:12:31 GMT": after the weekday the day, the month, the year and
+    // the time; the zone goes. The words are what the game keeps of the date, so they
+    // must name the very second the time is: no "31 Feb", no leap second, no "20:5:42".
+    const std::string text = dateLine(headerBlock);
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos) return false;
-    text = comma + 2 <= text.size() ? text.substr(comma + 2) : std::string();
-    const std::size_t lastColon = text.rfind(':');
-    if (lastColon == std::string::npos) return false;
-    text = text.substr(0, lastColon + 3);
-    for (int month = 0; month < 12; ++month) {
-        const std::size_t at = text.find(kMonths[month]);
-        if (at == std::string::npos || at == 0) continue;
-        text.replace(at, 3, std::to_string(month + 1));
-        break;
-    }
-    if (text.empty()) return false;
-
+    std::vector<std::string> read;
+    std::istringstream split(text.substr(comma + 1));
+    for (std::string word; read.size() < 4 && split >> word;) read.push_back(word);
     std::tm calendar{};
-    const char* rest = strptime(text.c_str(), "%d %m %Y %H:%M:%S", &calendar);
-    // A date that does not read whole is no date: it would set the clock to nonsense.
-    if (!rest || *rest != '\0') return false;
+    if (!calendarSecond(read, calendar)) return false;
+
     // mktime reports failure only through a -1 that is also a second of 1969; the day
     // of the week it fills in tells the two apart.
+    const int month = calendar.tm_mon + 1;
     calendar.tm_wday = -1;
     const std::time_t seconds = std::mktime(&calendar);
     if (calendar.tm_wday < 0) return false;
     // The clock is an int: a date it cannot hold would come back wrapped decades away.
     if (seconds < std::numeric_limits<int>::min() || seconds > std::numeric_limits<int>::max()) return false;
     time = static_cast<int>(seconds);
-
-    words.clear();
-    std::istringstream split(text);
-    for (std::string word; split >> word;) words.push_back(word);
+    read[1] = std::to_string(month);
+    words = std::move(read);
     return true;
 }
 

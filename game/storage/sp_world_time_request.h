@@ -30,9 +30,10 @@ public:
 
     // Reads the Date header out of a reply's header block: the calendar time (the
     // fields taken as local time) and the words "day month year hh:mm:ss", the month as
-    // its number. False when there is no date that can be read, or for one whose time
-    // an int cannot hold (in UTC: after 19 January 2038 03:14:07 or before 13 December
-    // 1901 20:45:52).
+    // its number. False when there is no date that can be read (one that is not
+    // "d[d] Mon yyyy hh:mm:ss", or names a second the calendar does not have: 31 February,
+    // 24:00:00, a leap second), or for one whose time an int cannot hold (in UTC: after
+    // 19 January 2038 03:14:07 or before 13 December 1901 20:45:52).
     static bool readDate(const std::string& headerBlock, int& time, std::vector<std::string>& words);
 
 private:

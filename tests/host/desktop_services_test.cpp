@@ -73,6 +73,24 @@ TEST(DesktopGameServicesTest, KeepsTheBestScoreOfEachBoardAcrossRuns)
     EXPECT_EQ(shown, again.getBoards());
 }
 
+TEST(DesktopGameServicesTest, ABoardNameHoldingANulIsKeptWholeAcrossRuns)
+{
+    prismo::test::TempDir dir;
+    std::ofstream(dir.path() / "leaderboard.json") << "{\"a\\u0000b\": 5, \"a\": 6}";
+    const DesktopGameServices::Boards both{{std::string("a\0b", 3), 5}, {"a", 6}};
+    {
+        DesktopGameServices services(dir.str());
+        services.initialize();
+        EXPECT_EQ(services.getBoards(), both);
+        services.submitScore("weekly", 1);
+    }
+    DesktopGameServices again(dir.str());
+    again.initialize();
+    EXPECT_EQ(again.getBoards().size(), 3u);
+    EXPECT_EQ(again.getBoards().at(std::string("a\0b", 3)), 5);
+    EXPECT_EQ(again.getBoards().at("a"), 6);
+}
+
 // `--data-dir data/` names a folder of the working directory, for the reads as for the
 // writes; the engine's resource search paths have nothing to do with it.
 TEST(DesktopGameServicesTest, ARelativeDataDirectoryKeepsItsBestsToo)

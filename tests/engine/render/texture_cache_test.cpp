@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/io/file_utils.h"
 #include "engine/render/image.h"
 #include "engine/render/null/null_backend.h"
@@ -108,6 +110,42 @@ TEST_F(TextureCacheTest, ANewBackendInvalidatesOldTexturesWithoutTouchingItsOwn)
     EXPECT_NE(fresh, old.get());
     old.reset();  // must not delete the new backend's texture of the same number
     EXPECT_EQ(backend().getLiveTextureCount(), 1u);
+}
+
+// A resolution folder's index whose one frame is on a page it does not list.
+const char* const kDamagedIndex = "prismo-atlas 1\npage atlas/page_0.png\nframe ball.png 1 0 0 64 32 0 0\n";
+
+TEST_F(TextureCacheTest, TheFirstDamagedAtlasIndexOfTheTreeIsNamedWithItsReason)
+{
+    engine::FileUtils& files = engine::FileUtils::getInstance();
+    for (const char* folder : {"HD", "SD", "SDR", "fonts"})
+        std::filesystem::create_directories(dir_.path() / folder);
+    ASSERT_TRUE(
+        files.writeStringToFile("prismo-atlas 1\npage atlas/page_0.png\n", dir_.str() + "HD/atlas.txt"));
+    std::string index, damage;
+    EXPECT_TRUE(TextureCache::getInstance().readAtlasIndexes(index, damage)) << damage;
+
+    TextureCache::getInstance().removeAllTextures();
+    ASSERT_TRUE(files.writeStringToFile(kDamagedIndex, dir_.str() + "SD/atlas.txt"));
+    ASSERT_TRUE(files.writeStringToFile(kDamagedIndex, dir_.str() + "SDR/atlas.txt"));
+    prismo::test::LogCapture log;
+    EXPECT_FALSE(TextureCache::getInstance().readAtlasIndexes(index, damage));
+    EXPECT_EQ(index, dir_.str() + "SD/atlas.txt");
+    EXPECT_EQ(damage, "line 3: frame \"ball.png\": page 1, and the index has 1 page");
+    // The caller says so, once.
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(TextureCacheTest, PicturesUnderADamagedIndexLoadFromTheirOwnFilesWithOneLine)
+{
+    ASSERT_TRUE(engine::FileUtils::getInstance().writeStringToFile(kDamagedIndex, dir_.str() + "atlas.txt"));
+    prismo::test::LogCapture log;
+    engine::Texture2D* ball = TextureCache::getInstance().addImage("ball.png");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_EQ(ball->getPixelsWide(), 64);
+    EXPECT_EQ(TextureCache::getInstance().addImage("missing.png"), nullptr);
+    EXPECT_EQ(log.count("atlas.txt\" is damaged (line 3: frame \"ball.png\": page 1"), 1)
+        << log.lines().size();
 }
 
 }  // namespace

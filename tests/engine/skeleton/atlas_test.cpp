@@ -76,6 +76,8 @@ TEST(AtlasTest, MalformedTextIsRefusedWithAReason)
         {"offset at int's end",
          "p.png\nsize: 64, 32\nr\n  xy: 0, 0\n  size: 8, 8\n  orig: 16, 16\n  offset: 2147483647, 0\n",
          "does not fit its original size"},
+        {"original at int's start",
+         "p.png\nsize: 64, 32\nr\n  xy: 0, 0\n  size: 24, 28\n  orig: 32, -2147483648\n", "does not fit"},
         {"offset past the original",
          "p.png\nsize: 8, 8\nr\n  xy: 0, 0\n  size: 4, 4\n  orig: 6, 6\n  offset: 3, 0\n", "does not fit"},
         {"region named twice",
